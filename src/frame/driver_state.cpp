@@ -1,0 +1,65 @@
+#include "frame/driver_state.h"
+
+#include "adapter/color.h"
+#include "frame/word_math.h"
+#include "platform/platform.h"
+
+namespace gm720 {
+
+void ResetDriverData() {
+  state = DriverState{};
+  info = DriverInfo{};
+}
+
+void MoveTo(int16_t x, int16_t y) {
+  state.posX = x;
+  state.posY = y;
+}
+
+void MoveRel(int16_t dx, int16_t dy) {
+  state.posX = Add16(state.posX, dx);
+  state.posY = Add16(state.posY, dy);
+}
+
+void GetScreenExtent(FarPtr maxXOut, FarPtr maxYOut) {
+  platform::FarWrite16(maxXOut, static_cast<uint16_t>(info.maxX));
+  platform::FarWrite16(maxYOut, static_cast<uint16_t>(info.maxY));
+}
+
+FarPtr GetScratchBuffer() { return info.scratchBuffer; }
+
+void SaveState() {
+  SavedState& s = state.savedState;
+  s.color = state.currentColor;
+  s.zoom = state.zoom;
+  s.posX = state.posX;
+  s.posY = state.posY;
+  s.clipXMin = state.clipXMin;
+  s.clipYMin = state.clipYMin;
+  s.clipXMax = state.clipXMax;
+  s.clipYMax = state.clipYMax;
+  s.originX = state.originX;
+  s.originY = state.originY;
+}
+
+// The saved colour goes back through SetColor as a host colour number, under the ColorMap
+// in force now; the zoom is assigned without rebuilding the ZoomTable, so the mapping stays
+// the one the last SetZoom built.
+void RestoreState() {
+  const SavedState& s = state.savedState;
+  state.currentColor = s.color;
+  SetColor(s.color);
+  state.zoom = s.zoom;
+  state.posX = s.posX;
+  state.posY = s.posY;
+  state.clipXMin = s.clipXMin;
+  state.clipYMin = s.clipYMin;
+  state.clipXMax = s.clipXMax;
+  state.clipYMax = s.clipYMax;
+  state.originX = s.originX;
+  state.originY = s.originY;
+}
+
+void NullEntry(uint16_t, uint16_t, uint16_t) {}
+
+}  // namespace gm720

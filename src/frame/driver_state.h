@@ -1,0 +1,116 @@
+#pragma once
+// All mutable state of the driver: one DriverState and one DriverInfo, with the values the
+// image carries at load time as their initial values.
+#include <cstdint>
+
+#include "platform/far_ptr.h"
+
+namespace gm720 {
+
+// One saved copy of the drawing state; SaveState writes it, RestoreState reads it.
+struct SavedState {
+  uint8_t color = 0x0F;
+  uint16_t zoom = 1;
+  int16_t posX = 0, posY = 0;
+  int16_t clipXMin = 0, clipYMin = 0, clipXMax = 0, clipYMax = 0;
+  int16_t originX = 0, originY = 0;
+};
+
+// The screen rectangle SaveScreenRect left for RestoreScreenRect.
+struct SavedRect {
+  FarPtr position;  // adapter window address of the top-left saved byte
+  uint8_t bank = 0;
+  uint16_t bytesPerRow = 0;
+  uint16_t rows = 0;
+};
+
+// The frame-buffer bytes under the drawn sprite cursor.
+struct SpriteBackground {
+  FarPtr position;
+  uint8_t bank = 0;
+  uint8_t bytesPerRow = 0;
+  uint8_t rows = 0;
+  uint8_t saved[16 * 3] = {};
+};
+
+enum class RasterOp : uint8_t { Or, Xor };
+
+// A count byte and room for 255 characters.
+struct TextBuffer {
+  uint8_t count = 0;
+  uint8_t chars[255] = {};
+};
+
+// Host colour 0..15 to internal colour index 0..6.
+struct ColorMap {
+  uint8_t index[16];
+};
+
+inline constexpr ColorMap DefaultColorMap{{0, 2, 2, 2, 4, 4, 6, 6, 6, 2, 2, 2, 4, 4, 6, 6}};
+
+struct DriverState {
+  int16_t cursorX = 0;
+  int16_t cursorY = 0;
+  uint8_t cursorShown = 0;
+  uint8_t cursorStyle = 0;
+  int16_t cursorSize = 10;
+  uint8_t currentColor = 0x0F;
+  uint16_t zoom = 1;
+  uint16_t builtZoom = 0xFFFF;
+  int16_t posX = 0;
+  int16_t posY = 0;
+  int16_t clipXMin = 0;
+  int16_t clipYMin = 0;
+  int16_t clipXMax = 0;
+  int16_t clipYMax = 0;
+  int16_t originX = 0;
+  int16_t originY = 0;
+  SavedState savedState;
+  uint16_t zoomTableSegment = 0;
+  uint8_t graphicsOn = 0;
+  uint8_t alternateGlyphPending = 0;
+  SavedRect savedRect;
+  SpriteBackground spriteBackground;
+  uint8_t savedBiosMode = 0;
+  uint8_t savedBiosPage = 0;
+  uint8_t screenRectSaved = 0;
+  uint8_t drawPattern = 0xFF;
+  uint8_t currentBank = 0x00;
+
+  // Kept with the state so that one record holds everything that changes.
+  ColorMap colorMap = DefaultColorMap;
+  RasterOp rasterOp = RasterOp::Or;
+  // Entries the ZoomTable block holds (its paragraphs × 8, at most 32,768): what SetZoom
+  // may build without writing past the block.
+  uint16_t zoomTableEntries = 0;
+  uint16_t rectMode = 0;
+  TextBuffer textBuffer;
+};
+
+inline constexpr char DriverName[] = "Tecmar Graphics Master 720x400 4 color (interlaced)";
+
+struct DriverInfo {
+  int16_t maxX = 719;
+  int16_t maxY = 399;
+  uint16_t screenWidth = 720;
+  uint16_t colorCount = 4;
+  FarPtr scratchBuffer{0x0000, 0};
+  FarPtr scratchUpperHalf{0x2000, 0};
+};
+
+inline constinit DriverState state;
+inline constinit DriverInfo info;
+
+// Puts every field back to its load-time value, as a freshly loaded image has it.
+void ResetDriverData();
+
+// Entries that only read or write the state.
+void MoveTo(int16_t x, int16_t y);
+void MoveRel(int16_t dx, int16_t dy);
+void GetScreenExtent(FarPtr maxXOut, FarPtr maxYOut);
+FarPtr GetScratchBuffer();
+void SaveState();
+void RestoreState();
+void NullEntry(uint16_t a, uint16_t b, uint16_t c);
+
+}  // namespace gm720

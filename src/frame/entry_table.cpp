@@ -1,0 +1,132 @@
+#include "frame/entry_table.h"
+
+#include <initializer_list>
+
+#include "adapter/color.h"
+#include "frame/driver_state.h"
+#include "frame/entry_invoke.h"
+#include "frame/lifecycle.h"
+
+namespace gm720 {
+
+namespace {
+
+struct Binding {
+  EntryInvoke invoke;
+  uint8_t words;
+  ResultKind result;
+};
+
+template <auto Fn>
+constexpr Binding Bind() {
+  return Binding{&Entry<Fn>::Invoke, Entry<Fn>::kWords, Entry<Fn>::kResult};
+}
+
+constexpr Binding kNotBuilt{nullptr, 0, ResultKind::None};
+
+// Reached only in a constant expression whose entry disagrees with its own description,
+// which makes the disagreement a compile error.
+void EntryDescriptionDisagrees() {}
+
+constexpr EntrySpec Describe(const char* name, uint8_t argBytes, ResultKind result,
+                             std::initializer_list<ArgSpec> args, Binding binding) {
+  EntrySpec e{name, argBytes, result, 0, {}, binding.invoke};
+  unsigned words = 0;
+  for (const ArgSpec& a : args) {
+    e.args[e.argCount++] = a;
+    words += ArgWords(a.kind);
+  }
+  if (words * 2 != argBytes) EntryDescriptionDisagrees();
+  if (binding.invoke != nullptr && (binding.words != words || binding.result != result))
+    EntryDescriptionDisagrees();
+  return e;
+}
+
+using K = ArgKind;
+using R = ResultKind;
+
+constexpr ArgSpec kX1{"x1", K::Int16}, kY1{"y1", K::Int16}, kX2{"x2", K::Int16}, kY2{"y2", K::Int16};
+constexpr ArgSpec kDx{"dx", K::Int16}, kDy{"dy", K::Int16}, kX{"x", K::Int16}, kY{"y", K::Int16};
+constexpr ArgSpec kSize{"size", K::Int16}, kMaxLen{"maxLen", K::Int16};
+constexpr ArgSpec kCountedText{"text", K::CountedString}, kZText{"text", K::ZString};
+constexpr ArgSpec kScratchSegOut{"scratchSegOut", K::WordOut}, kMaxZoom{"maxZoom", K::Uint16};
+constexpr ArgSpec kStatus{"status", K::ByteOut};
+
+}  // namespace
+
+constexpr EntrySpec EntryTable[kEntryCount] = {
+    Describe("OpenGraphics", 10, R::Word, {kScratchSegOut, kMaxZoom, kStatus}, Bind<&OpenGraphics>()),
+    Describe("CloseGraphics", 0, R::None, {}, Bind<&CloseGraphics>()),
+    Describe("AllocateBuffers", 10, R::Word, {kScratchSegOut, kMaxZoom, kStatus}, Bind<&AllocateBuffers>()),
+    Describe("FreeBuffers", 0, R::None, {}, Bind<&FreeBuffers>()),
+    Describe("GetScratchBuffer", 0, R::FarPointer, {}, Bind<&GetScratchBuffer>()),
+    Describe("ShowDriverBanner", 0, R::None, {}, kNotBuilt),
+    Describe("GetScreenExtent", 8, R::None, {{"maxXOut", K::WordOut}, {"maxYOut", K::WordOut}},
+             Bind<&GetScreenExtent>()),
+    Describe("GetColor", 0, R::Byte, {}, Bind<&GetColor>()),
+    Describe("SetColor", 2, R::None, {{"color", K::Byte}}, Bind<&SetColor>()),
+    Describe("GetZoom", 0, R::Word, {}, kNotBuilt),
+    Describe("SetZoom", 2, R::None, {{"zoom", K::Uint16}}, kNotBuilt),
+    Describe("SetClipWindow", 8, R::None,
+             {{"xmin", K::Int16}, {"ymin", K::Int16}, {"xmax", K::Int16}, {"ymax", K::Int16}}, kNotBuilt),
+    Describe("SetViewportOrigin", 4, R::None, {kX, kY}, kNotBuilt),
+    Describe("UpdateCursor", 6, R::None, {{"visible", K::Byte}, kX, kY}, kNotBuilt),
+    Describe("SetCursorStyle", 4, R::None, {{"style", K::Byte}, kSize}, kNotBuilt),
+    Describe("SaveState", 0, R::None, {}, Bind<&SaveState>()),
+    Describe("RestoreState", 0, R::None, {}, Bind<&RestoreState>()),
+    Describe("FillArcBand", 16, R::None,
+             {{"cx", K::Int16}, {"cy", K::Int16}, kX1, kY1, kX2, kY2, {"radius", K::Int16}, {"width", K::Int16}},
+             kNotBuilt),
+    Describe("NullEntry", 6, R::None, {{"a", K::Uint16}, {"b", K::Uint16}, {"c", K::Uint16}}, Bind<&NullEntry>()),
+    Describe("DrawWideLine", 8, R::None, {kX1, kY1, kX2, kY2}, kNotBuilt),
+    Describe("DrawWideLineRel", 4, R::None, {kDx, kDy}, kNotBuilt),
+    Describe("DrawOblong", 10, R::None,
+             {{"cx", K::Int16}, {"cy", K::Int16}, {"rx", K::Int16}, {"ry", K::Int16}, {"filled", K::Byte}}, kNotBuilt),
+    Describe("DrawOblongRel", 10, R::None,
+             {kDx, kDy, {"rx", K::Int16}, {"ry", K::Int16}, {"filled", K::Byte}}, kNotBuilt),
+    Describe("DrawDashedLine", 8, R::None, {kX1, kY1, kX2, kY2}, kNotBuilt),
+    Describe("DrawDashedLineRel", 4, R::None, {kDx, kDy}, kNotBuilt),
+    Describe("DrawGrid", 2, R::None, {{"spacing", K::Uint16}}, kNotBuilt),
+    Describe("DrawGridOffset", 6, R::None, {{"spacing", K::Uint16}, {"xOffset", K::Int16}, {"yOffset", K::Int16}},
+             kNotBuilt),
+    Describe("DrawPointList", 6, R::None, {{"count", K::Int16}, {"points", K::PointList}}, kNotBuilt),
+    Describe("DrawLine", 8, R::None, {kX1, kY1, kX2, kY2}, kNotBuilt),
+    Describe("DrawLineRel", 4, R::None, {kDx, kDy}, kNotBuilt),
+    Describe("MoveTo", 4, R::None, {kX, kY}, Bind<&MoveTo>()),
+    Describe("MoveRel", 4, R::None, {kDx, kDy}, Bind<&MoveRel>()),
+    Describe("DrawBitmap", 18, R::None,
+             {{"bits", K::Bitmap}, {"height", K::Uint16}, {"widthBytes", K::Uint16}, kDx, kDy,
+              {"srcMaxX", K::Uint16}, {"srcMaxY", K::Uint16}, {"orientation", K::Byte}},
+             kNotBuilt),
+    Describe("DrawZText", 10, R::None, {kMaxLen, kZText, kX, kY}, kNotBuilt),
+    Describe("DrawZTextRel", 10, R::None, {kMaxLen, kZText, kDx, kDy}, kNotBuilt),
+    Describe("DrawScaledZText", 12, R::None, {kMaxLen, kZText, kX, kY, kSize}, kNotBuilt),
+    Describe("DrawScaledZTextRel", 12, R::None, {kMaxLen, kZText, kDx, kDy, kSize}, kNotBuilt),
+    Describe("DrawText", 8, R::None, {kCountedText, kX, kY}, kNotBuilt),
+    Describe("DrawTextRel", 8, R::None, {kCountedText, kDx, kDy}, kNotBuilt),
+    Describe("DrawScaledText", 10, R::None, {kCountedText, kX, kY, kSize}, kNotBuilt),
+    Describe("DrawScaledTextRel", 10, R::None, {kCountedText, kDx, kDy, kSize}, kNotBuilt),
+    Describe("DrawTrack", 12, R::None, {kX1, kY1, kX2, kY2, {"width", K::Int16}, {"mode", K::Byte}}, kNotBuilt),
+    Describe("DrawTrackRel", 8, R::None, {kDx, kDy, {"width", K::Int16}, {"mode", K::Byte}}, kNotBuilt),
+    Describe("EraseRect", 8, R::None, {kX1, kY1, kX2, kY2}, kNotBuilt),
+    Describe("FillRect", 8, R::None, {kX1, kY1, kX2, kY2}, kNotBuilt),
+    Describe("InvertRect", 8, R::None, {kX1, kY1, kX2, kY2}, kNotBuilt),
+    Describe("SetXorHighlightMode", 0, R::None, {}, Bind<&SetXorHighlightMode>()),
+    Describe("SetNormalMode", 0, R::None, {}, Bind<&SetNormalMode>()),
+    Describe("SetXorMode", 0, R::None, {}, Bind<&SetXorMode>()),
+    Describe("SaveScreenRect", 8, R::None, {kX1, kY1, kX2, kY2}, kNotBuilt),
+    Describe("RestoreScreenRect", 0, R::None, {}, kNotBuilt),
+    Describe("ReadScreenRows", 8, R::None, {kY, {"count", K::Int16}, {"desc", K::DescriptorOut}}, kNotBuilt),
+};
+
+int FindEntry(const char* name) {
+  for (int slot = 0; slot < kEntryCount; ++slot) {
+    const char* a = EntryTable[slot].name;
+    const char* b = name;
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    if (*a == '\0' && *b == '\0') return slot;
+  }
+  return -1;
+}
+
+}  // namespace gm720

@@ -1,0 +1,18 @@
+#pragma once
+// 16-bit arithmetic as the host's world coordinates use it: sums and differences wrap at
+// 16 bits. Written out so that a wrap is visible in the code and never signed overflow.
+#include <cstdint>
+
+namespace gm720 {
+
+constexpr int16_t Wrap16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+constexpr int16_t Add16(int16_t a, int16_t b) { return Wrap16(int32_t{a} + b); }
+constexpr int16_t Sub16(int16_t a, int16_t b) { return Wrap16(int32_t{a} - b); }
+constexpr uint16_t AddU16(uint16_t a, uint16_t b) { return static_cast<uint16_t>(a + b); }
+constexpr uint16_t SubU16(uint16_t a, uint16_t b) { return static_cast<uint16_t>(a - b); }
+
+constexpr int16_t Min16(int16_t a, int16_t b) { return a < b ? a : b; }
+constexpr int16_t Max16(int16_t a, int16_t b) { return a > b ? a : b; }
+constexpr int16_t Abs16(int16_t v) { return Wrap16(v < 0 ? -int32_t{v} : int32_t{v}); }
+
+}  // namespace gm720

@@ -1,0 +1,49 @@
+#pragma once
+// The Graphics Master as the driver sees it: write-only registers and two 64 KB banks of
+// video memory behind one window.
+//
+//   0x394 CRT controller index (6845; registers R0..R17, only the index's low 5 bits decode)
+//   0x395 CRT controller data for the selected register
+//   0x398 mode control      0x399 colour select
+//   0x39A bank register: bit 6 chooses the bank in the window at A000 (0 = bank 0x00,
+//         1 = bank 0x40); the other bits are extension bits, kept but without effect here
+#include <cstdint>
+#include <vector>
+
+namespace gm720::sim {
+
+struct PortWriteRecord {
+  uint16_t port;
+  uint8_t value;
+};
+
+class AdapterModel {
+ public:
+  static constexpr int kCrtcRegisters = 18;
+  static constexpr uint32_t kBankBytes = 0x10000;
+
+  void PowerOn();
+  void WritePort(uint16_t port, uint8_t value);
+
+  // The bank the window shows: 0 for bank 0x00, 1 for bank 0x40.
+  int WindowBank() const { return (bankRegister & 0x40) ? 1 : 0; }
+  uint8_t* Window() { return window_; }
+  uint8_t* Bank(int i) { return banks_[i]; }
+  const uint8_t* Bank(int i) const { return banks_[i]; }
+
+  // Last values written; each starts at 0 at power-on.
+  uint8_t crtcIndex = 0;
+  uint8_t crtc[kCrtcRegisters] = {};
+  uint8_t modeControl = 0;
+  uint8_t colorSelect = 0;
+  uint8_t bankRegister = 0;
+
+  std::vector<PortWriteRecord> portLog;
+  uint64_t bankRegisterWrites = 0;
+
+ private:
+  uint8_t banks_[2][kBankBytes] = {};
+  uint8_t* window_ = banks_[0];
+};
+
+}  // namespace gm720::sim

@@ -1,0 +1,179 @@
+#include "platform/hosted/machine.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace gm720::sim {
+
+Machine theMachine;
+
+namespace {
+
+std::string Hex(uint32_t v, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(v));
+  return text;
+}
+
+std::string Where(FarPtr p) {
+  return Hex(p.segment, 4) + ":" + Hex(p.offset, 4);
+}
+
+}  // namespace
+
+void Machine::PowerOn(const MachineOptions& options) {
+  std::memset(memory_, 0, sizeof memory_);
+  adapter.PowerOn();
+  dos.Format(kFirstMcb, kFirstFreeSegment, options.conventionalTop);
+  dosStdout.clear();
+  biosMode = options.biosMode;
+  biosPage = options.biosPage;
+  cursorRow = cursorCol = 0;
+  biosModeCalls.clear();
+  interruptsEnabled = true;
+  imageSegment = 0;
+  videoReads = videoWrites = 0;
+  violations.clear();
+  violationCount = 0;
+  driverRunning_ = false;
+  writable_.clear();
+  RefreshBlocks();
+}
+
+void Machine::Violation(const std::string& what) {
+  ++violationCount;
+  if (violations.size() < kViolationsKept) violations.push_back(what);
+}
+
+void Machine::RefreshBlocks() { dos.Walk(blocks_); }
+
+bool Machine::MayWrite(uint32_t linear) const {
+  for (const HostCell& c : writable_)
+    if (linear >= c.linear && linear < c.linear + c.bytes) return true;
+  for (const BlockInfo& b : blocks_) {
+    if (b.owner != kOwnerImage && b.owner != kOwnerDriver) continue;
+    const uint32_t start = uint32_t{b.segment} << 4;
+    if (linear >= start && linear < start + (uint32_t{b.paragraphs} << 4)) return true;
+  }
+  return false;
+}
+
+bool Machine::InFreeBlock(uint32_t linear) const {
+  for (const BlockInfo& b : blocks_) {
+    if (b.owner != kOwnerFree) continue;
+    const uint32_t start = uint32_t{b.segment} << 4;
+    if (linear >= start && linear < start + (uint32_t{b.paragraphs} << 4)) return true;
+  }
+  return false;
+}
+
+uint8_t Machine::ReadByte(FarPtr p) {
+  const uint32_t linear = Linear(p.segment, p.offset);
+  if (linear >= kVideoWindow && linear < kVideoWindow + 0x10000)
+    return VideoRead(static_cast<uint16_t>(linear - kVideoWindow));
+  if (driverRunning_ && InFreeBlock(linear))
+    Violation("read of " + Where(p) + ", which lies in a free DOS block");
+  return memory_[linear];
+}
+
+void Machine::WriteByte(FarPtr p, uint8_t v) {
+  const uint32_t linear = Linear(p.segment, p.offset);
+  if (linear >= kVideoWindow && linear < kVideoWindow + 0x10000) {
+    VideoWrite(static_cast<uint16_t>(linear - kVideoWindow), v);
+    return;
+  }
+  if (linear >= kTextMemory && linear < kTextMemory + kTextBytes) {
+    memory_[linear] = v;
+    return;
+  }
+  if (driverRunning_ && !MayWrite(linear)) {
+    Violation("write to " + Where(p) +
+              ", outside the driver's DOS blocks and the host cells of this call");
+    if (linear >= (uint32_t{dos.Top()} << 4)) return;  // nothing is there to write
+  }
+  memory_[linear] = v;
+}
+
+void Machine::NoteVideoWriteOutside(uint16_t offset) {
+  if (!driverRunning_) return;
+  Violation("video write at offset " + Hex(offset, 4) + " of bank " +
+            (adapter.WindowBank() ? std::string("0x40") : std::string("0x00")) +
+            ", outside the displayed rows");
+}
+
+void Machine::ClearWindow() {
+  std::memset(adapter.Window(), 0, AdapterModel::kBankBytes);
+  videoWrites += AdapterModel::kBankBytes;
+}
+
+void Machine::BeginDriverCall(std::vector<HostCell> writable) {
+  driverRunning_ = true;
+  writable_ = std::move(writable);
+  RefreshBlocks();
+}
+
+void Machine::EndDriverCall() {
+  driverRunning_ = false;
+  writable_.clear();
+}
+
+void Machine::Interrupt(uint8_t vector, platform::IntRegs& regs) {
+  switch (vector) {
+    case 0x21: Dos(regs); break;
+    case 0x10: Bios(regs); break;
+    default: Violation("unexpected software interrupt " + Hex(vector, 2) + "h"); break;
+  }
+}
+
+void Machine::Dos(platform::IntRegs& regs) {
+  const uint8_t function = static_cast<uint8_t>(regs.ax >> 8);
+  const uint16_t owner = driverRunning_ ? kOwnerDriver : kOwnerHost;
+  DosReply reply{true, regs.ax, regs.bx};
+  switch (function) {
+    case 0x09: {
+      // DOS reads the string up to "$" wherever it lies; a missing "$" stops at 64 KB.
+      for (uint32_t i = 0; i < 0x10000; ++i) {
+        const uint8_t c = Peek(Linear(regs.ds, static_cast<uint16_t>(regs.dx + i)));
+        if (c == '$') break;
+        dosStdout.push_back(static_cast<char>(c));
+      }
+      return;
+    }
+    case 0x48: reply = dos.Allocate(regs.bx, owner); break;
+    case 0x49: reply = dos.Free(regs.es); break;
+    case 0x4A: reply = dos.Resize(regs.es, regs.bx); break;
+    default:
+      Violation("unexpected DOS function " + Hex(function, 2) + "h");
+      return;
+  }
+  regs.carry = !reply.ok;
+  regs.ax = reply.ax;
+  if (!reply.ok && reply.ax == kErrorNoMemory) regs.bx = reply.bx;
+  RefreshBlocks();
+}
+
+void Machine::Bios(platform::IntRegs& regs) {
+  const uint8_t function = static_cast<uint8_t>(regs.ax >> 8);
+  switch (function) {
+    case 0x0F: {
+      const uint8_t columns = (biosMode == 0 || biosMode == 1) ? 40 : 80;
+      regs.ax = static_cast<uint16_t>((columns << 8) | biosMode);
+      regs.bx = static_cast<uint16_t>((biosPage << 8) | (regs.bx & 0xFF));
+      break;
+    }
+    case 0x00:
+      biosMode = static_cast<uint8_t>(regs.ax);
+      biosModeCalls.push_back(biosMode);
+      biosPage = 0;
+      cursorRow = cursorCol = 0;
+      break;
+    case 0x05: biosPage = static_cast<uint8_t>(regs.ax) & 7; break;
+    case 0x02:
+      cursorRow = static_cast<uint8_t>(regs.dx >> 8);
+      cursorCol = static_cast<uint8_t>(regs.dx);
+      break;
+    default: Violation("unexpected video BIOS function " + Hex(function, 2) + "h"); break;
+  }
+}
+
+}  // namespace gm720::sim

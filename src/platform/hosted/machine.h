@@ -1,0 +1,126 @@
+#pragma once
+// The simulated PC behind the hosted build: 1 MB of memory addressed segment:offset, DOS
+// with its memory control blocks, the video BIOS, the adapter, and the interrupt flag.
+//
+// It is a test instrument as well as a stand-in, so it watches the driver. While the driver
+// runs (between BeginDriverCall and EndDriverCall) it records as violations:
+//   - a write to video memory outside the 400 displayed rows, other than the mode set's
+//     clearing of a whole bank;
+//   - a write to conventional memory outside the driver's own live DOS blocks (the image
+//     block and the blocks the driver allocated) and the host cells the running entry may
+//     write;
+//   - a read of memory that lies in a free DOS block.
+// The harness's own accesses (Peek, Poke, the banks) are never checked.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/hosted/adapter_model.h"
+#include "platform/hosted/dos_memory.h"
+#include "platform/platform_types.h"
+
+namespace gm720::sim {
+
+struct MachineOptions {
+  uint16_t conventionalTop = 0xA000;  // 640 KB
+  uint8_t biosMode = 3;
+  uint8_t biosPage = 0;
+};
+
+// A range of host memory the running entry is allowed to write.
+struct HostCell {
+  uint32_t linear;
+  uint32_t bytes;
+};
+
+class Machine {
+  // First, so that it exists before the DOS view of it is made.
+  uint8_t memory_[0x100000] = {};
+
+ public:
+  static constexpr uint32_t kMemoryBytes = 0x100000;
+  static constexpr uint32_t kVideoWindow = 0xA0000;
+  static constexpr uint32_t kTextMemory = 0xB8000;
+  static constexpr uint32_t kTextBytes = 0x4000;
+  static constexpr uint16_t kFirstMcb = 0x0100;
+  static constexpr uint16_t kFirstFreeSegment = 0x0800;
+  static constexpr size_t kViolationsKept = 64;
+
+  Machine() : dos(memory_) {}
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  void PowerOn(const MachineOptions& options = {});
+
+  // --- the driver's side (through the platform functions) ---------------------------------
+  uint8_t ReadByte(FarPtr p);
+  void WriteByte(FarPtr p, uint8_t v);
+  void Interrupt(uint8_t vector, platform::IntRegs& regs);
+  void NoteVideoWriteOutside(uint16_t offset);
+
+  // Video memory through the window. Kept inline: they are on every pixel path.
+  uint8_t VideoRead(uint16_t offset) {
+    ++videoReads;
+    return adapter.Window()[offset];
+  }
+  void VideoWrite(uint16_t offset, uint8_t v) {
+    ++videoWrites;
+    if ((offset & 0x7FFF) >= kDisplayedHalfBytes) NoteVideoWriteOutside(offset);
+    adapter.Window()[offset] = v;
+  }
+  void ClearWindow();
+
+  // --- the harness's side -------------------------------------------------------------------
+  void BeginDriverCall(std::vector<HostCell> writable = {});
+  void EndDriverCall();
+  bool DriverRunning() const { return driverRunning_; }
+
+  uint8_t Peek(uint32_t linear) const { return memory_[linear & 0xFFFFF]; }
+  uint16_t PeekWord(uint32_t linear) const {
+    return static_cast<uint16_t>(Peek(linear) | (Peek(linear + 1) << 8));
+  }
+  void Poke(uint32_t linear, uint8_t v) { memory_[linear & 0xFFFFF] = v; }
+  void PokeWord(uint32_t linear, uint16_t v) {
+    Poke(linear, static_cast<uint8_t>(v));
+    Poke(linear + 1, static_cast<uint8_t>(v >> 8));
+  }
+  uint8_t* Memory() { return memory_; }
+
+  // DOS services used by the harness itself (allocations are owned as asked).
+  DosReply HostAllocate(uint16_t paragraphs, uint16_t owner) { return dos.Allocate(paragraphs, owner); }
+
+  static uint32_t Linear(uint16_t segment, uint16_t offset) {
+    return ((uint32_t{segment} << 4) + offset) & 0xFFFFF;
+  }
+
+  // --- state, all of it -------------------------------------------------------------------
+  AdapterModel adapter;
+  DosMemory dos;
+  std::string dosStdout;
+  uint8_t biosMode = 3, biosPage = 0, cursorRow = 0, cursorCol = 0;
+  std::vector<uint8_t> biosModeCalls;  // every mode set through the BIOS, in order
+  bool interruptsEnabled = true;
+  uint16_t imageSegment = 0;
+  uint64_t videoReads = 0, videoWrites = 0;
+  std::vector<std::string> violations;  // the first kViolationsKept findings
+  uint64_t violationCount = 0;
+
+ private:
+  static constexpr uint16_t kDisplayedHalfBytes = 100 * 180;
+
+  void Violation(const std::string& what);
+  bool MayWrite(uint32_t linear) const;
+  bool InFreeBlock(uint32_t linear) const;
+  void RefreshBlocks();
+  void Dos(platform::IntRegs& regs);
+  void Bios(platform::IntRegs& regs);
+
+  bool driverRunning_ = false;
+  std::vector<HostCell> writable_;
+  std::vector<BlockInfo> blocks_;  // the chain as last walked, for the access rules
+};
+
+// The one machine the hosted platform functions act on.
+extern Machine theMachine;
+
+}  // namespace gm720::sim

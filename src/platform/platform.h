@@ -1,0 +1,58 @@
+#pragma once
+// Everything the driver asks of the PC: far memory, the adapter's video window and ports,
+// software interrupts (DOS and the video BIOS) and the interrupt flag. Each build supplies
+// the bodies: the hosted build inline over its simulated PC, the real-mode build inline over
+// the hardware. Without a build selected the list stays declarations only, which is how the
+// core is checked to compile for real mode on its own.
+//
+// Besides these, the real-mode build provides memcpy and memset, which the compiler may
+// call for record copies; the core calls nothing else.
+#include <cstdint>
+
+#include "platform/platform_types.h"
+
+#if defined(GM720_PLATFORM_HOSTED) || defined(GM720_PLATFORM_DOS)
+#define GM720_PLATFORM_API inline
+#else
+#define GM720_PLATFORM_API
+#endif
+
+namespace gm720::platform {
+
+// Conventional (and text) memory through a far pointer.
+GM720_PLATFORM_API uint8_t FarRead8(FarPtr p);
+GM720_PLATFORM_API uint16_t FarRead16(FarPtr p);
+GM720_PLATFORM_API void FarWrite8(FarPtr p, uint8_t v);
+GM720_PLATFORM_API void FarWrite16(FarPtr p, uint16_t v);
+GM720_PLATFORM_API void FarFill16(FarPtr p, uint16_t words, uint16_t v);
+
+// The 64 KB window at A000:0000 onto the bank the BankRegister selects.
+GM720_PLATFORM_API uint8_t VideoRead(uint16_t offset);
+GM720_PLATFORM_API void VideoWrite(uint16_t offset, uint8_t v);
+GM720_PLATFORM_API void VideoFill(uint16_t offset, uint16_t count, uint8_t v);
+GM720_PLATFORM_API void VideoOrRun(uint16_t offset, uint16_t count, uint8_t pattern);
+GM720_PLATFORM_API void VideoXorRun(uint16_t offset, uint16_t count, uint8_t pattern);
+GM720_PLATFORM_API void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count);
+GM720_PLATFORM_API void FarToVideo(uint16_t offset, FarPtr src, uint16_t count);
+// Zeroes the whole window with 32,768 word stores: the mode set's clear of a bank.
+GM720_PLATFORM_API void VideoClearWindow();
+
+GM720_PLATFORM_API void PortWrite(Port port, uint8_t v);
+
+// INT n with the given registers; DOS is 0x21, the video BIOS 0x10.
+GM720_PLATFORM_API void IntCall(uint8_t vector, IntRegs& regs);
+
+GM720_PLATFORM_API void DisableInterrupts();
+GM720_PLATFORM_API void EnableInterrupts();
+
+// The segment the host loaded the image at, and the paragraphs the image keeps resident.
+GM720_PLATFORM_API uint16_t ImageSegment();
+GM720_PLATFORM_API uint16_t ResidentParagraphs();
+
+}  // namespace gm720::platform
+
+#if defined(GM720_PLATFORM_HOSTED)
+#include "platform/hosted/platform_hosted.h"
+#elif defined(GM720_PLATFORM_DOS)
+#include "platform/dos/platform_dos.h"
+#endif

@@ -1,0 +1,25 @@
+#pragma once
+// The values that cross the platform seam.
+#include <cstdint>
+
+#include "platform/far_ptr.h"
+
+namespace gm720::platform {
+
+// Adapter ports, typed so that a port and a value cannot trade places.
+enum class Port : uint16_t {
+  CrtcIndex = 0x394,
+  CrtcData = 0x395,
+  ModeControl = 0x398,
+  ColorSelect = 0x399,
+  BankRegister = 0x39A,
+};
+
+// Registers of a software interrupt, in and out.
+struct IntRegs {
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  uint16_t ds = 0, es = 0;
+  bool carry = false;
+};
+
+}  // namespace gm720::platform
