@@ -1,0 +1,15 @@
+#pragma once
+// Pixels, solid lines and dashed lines in screen coordinates (x 0..719, y 0..399), in the
+// current colour under the current RasterOp.
+#include <cstdint>
+
+namespace gm720 {
+
+// One function serves single dots and the loops that plot many: the window at A000 needs
+// no selecting of its own here, so the loop form is the same call.
+void PutPixel(int16_t x, int16_t y);
+
+void DrawScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void DrawDashedScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+
+}  // namespace gm720
