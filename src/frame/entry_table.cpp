@@ -13,16 +13,18 @@ namespace {
 
 struct Binding {
   EntryInvoke invoke;
+  // Apart from `invoke`: under the sanitizers a function's address is no constant to compare.
+  bool bound;
   uint8_t words;
   ResultKind result;
 };
 
 template <auto Fn>
 constexpr Binding Bind() {
-  return Binding{&Entry<Fn>::Invoke, Entry<Fn>::kWords, Entry<Fn>::kResult};
+  return Binding{&Entry<Fn>::Invoke, true, Entry<Fn>::kWords, Entry<Fn>::kResult};
 }
 
-constexpr Binding kNotBuilt{nullptr, 0, ResultKind::None};
+constexpr Binding kNotBuilt{nullptr, false, 0, ResultKind::None};
 
 // Reached only in a constant expression whose entry disagrees with its own description,
 // which makes the disagreement a compile error.
@@ -37,7 +39,7 @@ constexpr EntrySpec Describe(const char* name, uint8_t argBytes, ResultKind resu
     words += ArgWords(a.kind);
   }
   if (words * 2 != argBytes) EntryDescriptionDisagrees();
-  if (binding.invoke != nullptr && (binding.words != words || binding.result != result))
+  if (binding.bound && (binding.words != words || binding.result != result))
     EntryDescriptionDisagrees();
   return e;
 }
