@@ -6,6 +6,7 @@
 #include "frame/driver_state.h"
 #include "frame/entry_invoke.h"
 #include "frame/lifecycle.h"
+#include "raster/screen_save.h"
 
 namespace gm720 {
 
@@ -116,9 +117,10 @@ constexpr EntrySpec EntryTable[kEntryCount] = {
     Describe("SetXorHighlightMode", 0, R::None, {}, Bind<&SetXorHighlightMode>()),
     Describe("SetNormalMode", 0, R::None, {}, Bind<&SetNormalMode>()),
     Describe("SetXorMode", 0, R::None, {}, Bind<&SetXorMode>()),
-    Describe("SaveScreenRect", 8, R::None, {kX1, kY1, kX2, kY2}, kNotBuilt),
-    Describe("RestoreScreenRect", 0, R::None, {}, kNotBuilt),
-    Describe("ReadScreenRows", 8, R::None, {kY, {"count", K::Int16}, {"desc", K::DescriptorOut}}, kNotBuilt),
+    Describe("SaveScreenRect", 8, R::None, {kX1, kY1, kX2, kY2}, Bind<&SaveScreenRect>()),
+    Describe("RestoreScreenRect", 0, R::None, {}, Bind<&RestoreScreenRect>()),
+    Describe("ReadScreenRows", 8, R::None, {kY, {"count", K::Int16}, {"desc", K::DescriptorOut}},
+             Bind<&ReadScreenRows>()),
 };
 
 int FindEntry(const char* name) {
