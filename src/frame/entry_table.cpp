@@ -7,6 +7,7 @@
 #include "frame/entry_invoke.h"
 #include "frame/lifecycle.h"
 #include "raster/screen_save.h"
+#include "world/coordinates.h"
 
 namespace gm720 {
 
@@ -68,11 +69,11 @@ constexpr EntrySpec EntryTable[kEntryCount] = {
              Bind<&GetScreenExtent>()),
     Describe("GetColor", 0, R::Byte, {}, Bind<&GetColor>()),
     Describe("SetColor", 2, R::None, {{"color", K::Byte}}, Bind<&SetColor>()),
-    Describe("GetZoom", 0, R::Word, {}, kNotBuilt),
-    Describe("SetZoom", 2, R::None, {{"zoom", K::Uint16}}, kNotBuilt),
+    Describe("GetZoom", 0, R::Word, {}, Bind<&GetZoom>()),
+    Describe("SetZoom", 2, R::None, {{"zoom", K::Uint16}}, Bind<&SetZoom>()),
     Describe("SetClipWindow", 8, R::None,
-             {{"xmin", K::Int16}, {"ymin", K::Int16}, {"xmax", K::Int16}, {"ymax", K::Int16}}, kNotBuilt),
-    Describe("SetViewportOrigin", 4, R::None, {kX, kY}, kNotBuilt),
+             {{"xmin", K::Int16}, {"ymin", K::Int16}, {"xmax", K::Int16}, {"ymax", K::Int16}}, Bind<&SetClipWindow>()),
+    Describe("SetViewportOrigin", 4, R::None, {kX, kY}, Bind<&SetViewportOrigin>()),
     Describe("UpdateCursor", 6, R::None, {{"visible", K::Byte}, kX, kY}, kNotBuilt),
     Describe("SetCursorStyle", 4, R::None, {{"style", K::Byte}, kSize}, kNotBuilt),
     Describe("SaveState", 0, R::None, {}, Bind<&SaveState>()),

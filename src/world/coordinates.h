@@ -20,4 +20,8 @@ struct ScreenPoint {
 // The screen point of a world point inside the clip window.
 ScreenPoint MapToScreen(int16_t x, int16_t y);
 
+// Whether a mapped point lies on the displayed 720 x 400. Settings outside their limits can
+// map a point of the clip window off the screen; drawing entries drop such figures.
+constexpr bool OnScreen(ScreenPoint p) { return p.x >= 0 && p.x <= 719 && p.y >= 0 && p.y <= 399; }
+
 }  // namespace gm720

@@ -1,0 +1,89 @@
+#include "world/coordinates.h"
+
+#include "frame/driver_state.h"
+#include "frame/word_math.h"
+#include "platform/platform.h"
+
+namespace gm720 {
+
+namespace {
+
+// Table entries are addressed by a 16-bit byte offset, so at most this many are usable.
+constexpr uint16_t kAddressableEntries = 0x8000;
+
+FarPtr ZoomEntry(uint16_t index) {
+  return FarPtr{static_cast<uint16_t>(index * 2), state.zoomTableSegment};
+}
+
+// Steps of z entries each: a whole screen width where it fits in the addressable entries,
+// otherwise as many whole steps as 32,767 entries hold.
+uint16_t StepCount(uint16_t z) {
+  if (uint32_t{z} * info.screenWidth < kAddressableEntries) return info.screenWidth;
+  return static_cast<uint16_t>(32767u / z);
+}
+
+bool HaveZoomTable() { return state.zoomTableSegment != 0 && state.zoomTableEntries != 0; }
+
+}  // namespace
+
+void SetClipWindow(int16_t xmin, int16_t ymin, int16_t xmax, int16_t ymax) {
+  state.clipXMin = xmin;
+  state.clipYMin = ymin;
+  state.clipXMax = xmax;
+  state.clipYMax = ymax;
+}
+
+void SetViewportOrigin(int16_t x, int16_t y) {
+  state.originX = x;
+  state.originY = y;
+}
+
+// A zoom the table cannot serve (no table, zoom 0, or more steps than the block holds) is
+// refused by falling back to zoom 1: the table stays as it is and nothing divides by 0.
+void SetZoom(uint16_t z) {
+  if (z == 1) {
+    state.zoom = 1;
+    return;
+  }
+  if (z == 0 || !HaveZoomTable()) {
+    state.zoom = 1;
+    return;
+  }
+  if (z == state.builtZoom) {
+    state.zoom = z;
+    return;
+  }
+  const uint16_t steps = StepCount(z);
+  if (uint32_t{steps} * z > state.zoomTableEntries) {
+    state.zoom = 1;
+    return;
+  }
+  uint16_t index = 0;
+  for (uint16_t k = 0; k < steps; ++k) {
+    platform::FarFill16(ZoomEntry(index), z, k);
+    index = static_cast<uint16_t>(index + z);
+  }
+  state.builtZoom = z;
+  state.zoom = z;
+}
+
+uint16_t GetZoom() { return state.zoom; }
+
+uint16_t ZoomLookup(uint16_t v) {
+  if (state.zoom == 1) return v;
+  // A zoom left over after the table was freed (RestoreState, FreeBuffers) draws unzoomed.
+  if (!HaveZoomTable()) return v;
+  uint16_t index = static_cast<uint16_t>(v % kAddressableEntries);
+  // Offsets past the block only come from windows wider than the built part; read its last
+  // entry rather than memory beyond it.
+  if (index >= state.zoomTableEntries) index = static_cast<uint16_t>(state.zoomTableEntries - 1);
+  return platform::FarRead16(ZoomEntry(index));
+}
+
+ScreenPoint MapToScreen(int16_t x, int16_t y) {
+  const uint16_t v = ZoomLookup(static_cast<uint16_t>(Sub16(x, state.clipXMin)));
+  const uint16_t w = ZoomLookup(static_cast<uint16_t>(Sub16(y, state.clipYMin)));
+  return ScreenPoint{Add16(state.originX, Wrap16(v)), Add16(state.originY, Wrap16(w))};
+}
+
+}  // namespace gm720
