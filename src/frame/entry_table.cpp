@@ -7,6 +7,8 @@
 #include "frame/entry_invoke.h"
 #include "frame/lifecycle.h"
 #include "raster/screen_save.h"
+#include "text/bitmap_text.h"
+#include "text/stroke_text.h"
 #include "world/coordinates.h"
 
 namespace gm720 {
@@ -64,7 +66,7 @@ constexpr EntrySpec EntryTable[kEntryCount] = {
     Describe("AllocateBuffers", 10, R::Word, {kScratchSegOut, kMaxZoom, kStatus}, Bind<&AllocateBuffers>()),
     Describe("FreeBuffers", 0, R::None, {}, Bind<&FreeBuffers>()),
     Describe("GetScratchBuffer", 0, R::FarPointer, {}, Bind<&GetScratchBuffer>()),
-    Describe("ShowDriverBanner", 0, R::None, {}, kNotBuilt),
+    Describe("ShowDriverBanner", 0, R::None, {}, Bind<&ShowDriverBanner>()),
     Describe("GetScreenExtent", 8, R::None, {{"maxXOut", K::WordOut}, {"maxYOut", K::WordOut}},
              Bind<&GetScreenExtent>()),
     Describe("GetColor", 0, R::Byte, {}, Bind<&GetColor>()),
@@ -102,14 +104,14 @@ constexpr EntrySpec EntryTable[kEntryCount] = {
              {{"bits", K::Bitmap}, {"height", K::Uint16}, {"widthBytes", K::Uint16}, kDx, kDy,
               {"srcMaxX", K::Uint16}, {"srcMaxY", K::Uint16}, {"orientation", K::Byte}},
              kNotBuilt),
-    Describe("DrawZText", 10, R::None, {kMaxLen, kZText, kX, kY}, kNotBuilt),
-    Describe("DrawZTextRel", 10, R::None, {kMaxLen, kZText, kDx, kDy}, kNotBuilt),
-    Describe("DrawScaledZText", 12, R::None, {kMaxLen, kZText, kX, kY, kSize}, kNotBuilt),
-    Describe("DrawScaledZTextRel", 12, R::None, {kMaxLen, kZText, kDx, kDy, kSize}, kNotBuilt),
-    Describe("DrawText", 8, R::None, {kCountedText, kX, kY}, kNotBuilt),
-    Describe("DrawTextRel", 8, R::None, {kCountedText, kDx, kDy}, kNotBuilt),
-    Describe("DrawScaledText", 10, R::None, {kCountedText, kX, kY, kSize}, kNotBuilt),
-    Describe("DrawScaledTextRel", 10, R::None, {kCountedText, kDx, kDy, kSize}, kNotBuilt),
+    Describe("DrawZText", 10, R::None, {kMaxLen, kZText, kX, kY}, Bind<&DrawZText>()),
+    Describe("DrawZTextRel", 10, R::None, {kMaxLen, kZText, kDx, kDy}, Bind<&DrawZTextRel>()),
+    Describe("DrawScaledZText", 12, R::None, {kMaxLen, kZText, kX, kY, kSize}, Bind<&DrawScaledZText>()),
+    Describe("DrawScaledZTextRel", 12, R::None, {kMaxLen, kZText, kDx, kDy, kSize}, Bind<&DrawScaledZTextRel>()),
+    Describe("DrawText", 8, R::None, {kCountedText, kX, kY}, Bind<&DrawText>()),
+    Describe("DrawTextRel", 8, R::None, {kCountedText, kDx, kDy}, Bind<&DrawTextRel>()),
+    Describe("DrawScaledText", 10, R::None, {kCountedText, kX, kY, kSize}, Bind<&DrawScaledText>()),
+    Describe("DrawScaledTextRel", 10, R::None, {kCountedText, kDx, kDy, kSize}, Bind<&DrawScaledTextRel>()),
     Describe("DrawTrack", 12, R::None, {kX1, kY1, kX2, kY2, {"width", K::Int16}, {"mode", K::Byte}}, kNotBuilt),
     Describe("DrawTrackRel", 8, R::None, {kDx, kDy, {"width", K::Int16}, {"mode", K::Byte}}, kNotBuilt),
     Describe("EraseRect", 8, R::None, {kX1, kY1, kX2, kY2}, kNotBuilt),
