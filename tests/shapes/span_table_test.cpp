@@ -1,0 +1,194 @@
+#include "shapes/span_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "frame/driver_state.h"
+#include "support/driver_fixture.h"
+
+namespace gm720 {
+namespace {
+
+using Points = std::vector<std::pair<int, int>>;
+
+Points EdgePoints(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
+  Points p;
+  WalkEdgePoints(xa, ya, xb, yb, [&](int16_t x, int16_t y) { p.emplace_back(x, y); });
+  return p;
+}
+
+TEST(SpanEdgeWalk, StepsAsTheScreenLinesDoInBothDirections) {
+  struct Case {
+    int16_t xa, ya, xb, yb;
+    Points points;
+  };
+  const Case cases[] = {
+      {0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
+      {0, 1, 2, 0, {{0, 1}, {1, 1}, {2, 0}}},
+      {0, 0, 1, 2, {{0, 0}, {0, 1}, {1, 2}}},
+      {3, 10, 0, 13, {{3, 10}, {2, 11}, {1, 12}, {0, 13}}},
+      {4, 4, 4, 4, {{4, 4}}},
+      {7, 3, 7, 5, {{7, 3}, {7, 4}, {7, 5}}},
+  };
+  for (const Case& c : cases) {
+    Points forward = EdgePoints(c.xa, c.ya, c.xb, c.yb);
+    Points backward = EdgePoints(c.xb, c.yb, c.xa, c.ya);
+    std::sort(forward.begin(), forward.end());
+    std::sort(backward.begin(), backward.end());
+    Points expected = c.points;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(forward, expected) << c.xa << "," << c.ya << " " << c.xb << "," << c.yb;
+    EXPECT_EQ(backward, expected) << "reversed " << c.xa << "," << c.ya;
+  }
+}
+
+TEST(SpanEdgeWalk, EndsAtTheFarEndsOfTheSixteenBitRange) {
+  const Points p = EdgePoints(-32768, 0, 32767, 1);
+  ASSERT_EQ(p.size(), 65536u);
+  EXPECT_EQ(p.front(), std::make_pair(-32768, 0));
+  EXPECT_EQ(p.back(), std::make_pair(32767, 1));
+}
+
+class SpanTableTest : public testing::DriverFixture {
+ protected:
+  void SetUp() override {
+    DriverFixture::SetUp();
+    ASSERT_EQ(Open(), 0);
+  }
+  void Clip(int16_t xmin, int16_t ymin, int16_t xmax, int16_t ymax) {
+    Call("SetClipWindow", {u(xmin), u(ymin), u(xmax), u(ymax)});
+  }
+  static uint16_t u(int16_t v) { return static_cast<uint16_t>(v); }
+};
+
+TEST_F(SpanTableTest, HoldsTheOutlineOfATrackRowByRow) {
+  Clip(0, 0, 719, 399);
+  pc.BeginDriverCall();
+  EXPECT_EQ(BeginSpanTable(), 400);
+  // The corners of the 10 x 4 track of width 3: A1 (10, 9), B1 (10, 11), A2 (20, 13), B2 (20, 15).
+  WalkEdge(10, 9, 20, 13);
+  WalkEdge(10, 9, 10, 11);
+  WalkEdge(10, 11, 20, 15);
+  WalkEdge(20, 13, 20, 15);
+  pc.EndDriverCall();
+  const int expected[][3] = {{9, 10, 11},  {10, 10, 13}, {11, 10, 16}, {12, 12, 18},
+                             {13, 14, 20}, {14, 17, 20}, {15, 19, 20}};
+  for (const auto& row : expected) {
+    const Span s = ReadSpan(static_cast<int16_t>(row[0]));
+    EXPECT_EQ(s.minX, row[1]) << "row " << row[0];
+    EXPECT_EQ(s.maxX, row[2]) << "row " << row[0];
+  }
+  // Rows no edge reached keep the empty value, both ends outside the window.
+  for (int16_t row : {0, 8, 16, 399}) {
+    EXPECT_EQ(ReadSpan(row).minX, 721);
+    EXPECT_EQ(ReadSpan(row).maxX, -2);
+  }
+  // The table is host-visible: entry 9 at byte 36 of the ScratchBuffer.
+  const uint32_t entry9 = Linear(FarPtr{36, info.scratchBuffer.segment});
+  EXPECT_EQ(pc.PeekWord(entry9), 10);
+  EXPECT_EQ(pc.PeekWord(entry9 + 2), 11);
+}
+
+TEST_F(SpanTableTest, RowsRunFromTheWindowTopForAtMostTheScreenHeight) {
+  struct Case {
+    int16_t ymin, ymax, originY;
+    int16_t limit, count;
+  };
+  const Case cases[] = {
+      {1000, 2000, 0, 1399, 400},
+      {1000, 1200, 0, 1200, 201},
+      {0, 399, 100, 299, 300},
+      {-50, -50, 399, -50, 1},
+  };
+  for (const Case& c : cases) {
+    Clip(0, c.ymin, 719, c.ymax);
+    Call("SetViewportOrigin", {0, u(c.originY)});
+    pc.BeginDriverCall();
+    EXPECT_EQ(SpanRowLimit(), c.limit) << c.ymin << " " << c.ymax;
+    EXPECT_EQ(BeginSpanTable(), c.count) << c.ymin << " " << c.ymax;
+    RecordSpanPoint(5, c.ymin);
+    RecordSpanPoint(6, c.ymin);
+    RecordSpanPoint(99, static_cast<int16_t>(c.limit + 1));  // past the limit: ignored
+    RecordSpanPoint(99, static_cast<int16_t>(c.ymin - 1));
+    pc.EndDriverCall();
+    EXPECT_EQ(ReadSpan(0).minX, 5);
+    EXPECT_EQ(ReadSpan(0).maxX, 6);
+    if (c.count > 1) EXPECT_GT(ReadSpan(static_cast<int16_t>(c.count - 1)).minX, 719);
+  }
+}
+
+TEST_F(SpanTableTest, BrokenSettingsStayInsideTheScratchBuffer) {
+  // An origin far above the screen asks for more rows than the block holds.
+  Clip(0, 0, 719, 30000);
+  Call("SetViewportOrigin", {0, u(-8000)});
+  pc.BeginDriverCall();
+  EXPECT_EQ(BeginSpanTable(), kSpanTableEntries);
+  RecordSpanPoint(1, kSpanTableEntries - 1);
+  RecordSpanPoint(1, kSpanTableEntries);
+  pc.EndDriverCall();
+  EXPECT_EQ(ReadSpan(kSpanTableEntries - 1).minX, 1);
+  EXPECT_GT(ReadSpan(kSpanTableEntries).minX, ReadSpan(kSpanTableEntries).maxX);
+
+  // An origin below the screen, or a window upside down: no rows.
+  for (auto [ymax, originY] : {std::pair<int16_t, int16_t>{399, 400}, {-1, 0}}) {
+    Clip(0, 0, 719, ymax);
+    Call("SetViewportOrigin", {0, u(originY)});
+    pc.BeginDriverCall();
+    EXPECT_LE(BeginSpanTable(), 0);
+    RecordSpanPoint(1, 0);
+    pc.EndDriverCall();
+  }
+
+  // A window at the right end of the range still marks its empty rows empty.
+  Clip(32700, 0, 32767, 10);
+  Call("SetViewportOrigin", {0, 0});
+  pc.BeginDriverCall();
+  BeginSpanTable();
+  pc.EndDriverCall();
+  EXPECT_GT(ReadSpan(3).minX, ReadSpan(3).maxX);
+  EXPECT_EQ(ReadSpan(3).minX, 32767);
+}
+
+TEST_F(SpanTableTest, WithoutAScratchBufferNothingIsWritten) {
+  Call("CloseGraphics");
+  Clip(0, 0, 719, 399);
+  pc.BeginDriverCall();
+  EXPECT_EQ(BeginSpanTable(), 0);
+  WalkEdge(0, 0, 50, 50);
+  pc.EndDriverCall();
+  EXPECT_GT(ReadSpan(0).minX, ReadSpan(0).maxX);
+}
+
+TEST_F(SpanTableTest, ATableLeftBehindByFreeBuffersIsNotWritten) {
+  Clip(0, 0, 719, 399);
+  pc.BeginDriverCall();
+  BeginSpanTable();
+  pc.EndDriverCall();
+  Call("FreeBuffers");
+  pc.BeginDriverCall();
+  RecordSpanPoint(3, 3);  // the block is free now; the fixture reports a write to it
+  pc.EndDriverCall();
+}
+
+TEST_F(SpanTableTest, FillDrawsEachRowCutToTheWindow) {
+  Clip(0, 0, 30, 399);
+  pc.BeginDriverCall();
+  BeginSpanTable();
+  RecordSpanPoint(-5, 2);
+  RecordSpanPoint(40, 2);
+  RecordSpanPoint(7, 3);
+  RecordSpanPoint(35, 4);  // wholly right of the window
+  FillSpanRows();
+  pc.EndDriverCall();
+  for (int x = 0; x <= 35; ++x) {
+    EXPECT_EQ(Pixel(x, 2) != 0, x <= 30) << x;
+    EXPECT_EQ(Pixel(x, 3) != 0, x == 7) << x;
+    EXPECT_EQ(Pixel(x, 4), 0) << x;
+  }
+}
+
+}  // namespace
+}  // namespace gm720
