@@ -1,0 +1,121 @@
+#include "host/hosted_backend.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "frame/driver_init.h"
+#include "platform/hosted/image_loader.h"
+
+namespace gm720::host {
+
+namespace {
+
+sim::Machine& pc() { return sim::theMachine; }
+
+std::string Address(FarPtr p) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X:%04X", p.segment, p.offset);
+  return text;
+}
+
+}  // namespace
+
+void HostedBackend::PowerOn() {
+  pc().PowerOn();
+  ResetDriverData();
+  violationsTaken_ = 0;
+  violationCountTaken_ = 0;
+}
+
+sim::DosReply HostedBackend::DosAllocate(uint16_t paragraphs, uint16_t owner) {
+  return pc().HostAllocate(paragraphs, owner);
+}
+
+sim::DosReply HostedBackend::DosFree(uint16_t segment) { return pc().dos.Free(segment); }
+
+std::vector<sim::BlockInfo> HostedBackend::DosBlocks() const {
+  std::vector<sim::BlockInfo> blocks;
+  pc().dos.Walk(blocks);
+  return blocks;
+}
+
+std::string HostedBackend::DosStdout() const { return pc().dosStdout; }
+
+void HostedBackend::LoadImage(uint16_t segment) {
+  ResetDriverData();
+  sim::LayImage(pc(), segment);
+}
+
+void HostedBackend::SetBiosMode(uint8_t mode, uint8_t page) {
+  platform::IntRegs regs;
+  regs.ax = mode;  // AH = 00h
+  pc().Interrupt(0x10, regs);
+  regs = {};
+  regs.ax = static_cast<uint16_t>(0x0500 | page);
+  pc().Interrupt(0x10, regs);
+}
+
+uint8_t HostedBackend::Peek(uint32_t linear) const { return pc().Peek(linear); }
+void HostedBackend::Poke(uint32_t linear, uint8_t value) { pc().Poke(linear, value); }
+
+CallOutcome HostedBackend::DriverInit(FarPtr record, const std::vector<sim::HostCell>& writable) {
+  pc().BeginDriverCall(writable);
+  const uint16_t resident = gm720::DriverInit(record);
+  pc().EndDriverCall();
+  return CallOutcome{true, {}, resident, 0};
+}
+
+CallOutcome HostedBackend::CallEntry(FarPtr entry, const std::vector<uint16_t>& pushed,
+                                     const std::vector<sim::HostCell>& writable) {
+  const int slot = entry.segment == pc().imageSegment ? sim::HostedSlotAt(entry.offset) : -1;
+  if (slot < 0) return CallOutcome{false, "no entry at " + Address(entry), 0, 0};
+  pc().BeginDriverCall(writable);
+  const DispatchResult r = dispatch_(slot, pushed.data(), static_cast<int>(pushed.size()));
+  pc().EndDriverCall();
+  if (r.status != DispatchStatus::Ok) return CallOutcome{false, DispatchStatusText(r.status), 0, 0};
+  return CallOutcome{true, {}, r.ax, r.dx};
+}
+
+NewViolations HostedBackend::TakeViolations() {
+  NewViolations found;
+  const std::vector<std::string>& all = pc().violations;
+  for (size_t i = violationsTaken_; i < all.size(); ++i) found.texts.push_back(all[i]);
+  found.notKept = pc().violationCount - violationCountTaken_ - found.texts.size();
+  violationsTaken_ = all.size();
+  violationCountTaken_ = pc().violationCount;
+  return found;
+}
+
+std::vector<uint8_t> HostedBackend::VideoMemory() const {
+  std::vector<uint8_t> bytes(2 * sim::AdapterModel::kBankBytes);
+  for (int bank = 0; bank < 2; ++bank) {
+    const uint8_t* b = pc().adapter.Bank(bank);
+    std::copy(b, b + sim::AdapterModel::kBankBytes, bytes.begin() + bank * sim::AdapterModel::kBankBytes);
+  }
+  return bytes;
+}
+
+const std::vector<sim::PortWriteRecord>& HostedBackend::PortLog() const { return pc().adapter.portLog; }
+
+AdapterSnapshot HostedBackend::Adapter() const {
+  const sim::AdapterModel& a = pc().adapter;
+  AdapterSnapshot s;
+  s.modeControl = a.modeControl;
+  s.colorSelect = a.colorSelect;
+  s.bankRegister = a.bankRegister;
+  std::copy(std::begin(a.crtc), std::end(a.crtc), s.crtc.begin());
+  s.portWrites = a.portLog.size();
+  s.bankRegisterWrites = a.bankRegisterWrites;
+  s.videoReads = pc().videoReads;
+  s.videoWrites = pc().videoWrites;
+  return s;
+}
+
+BiosSnapshot HostedBackend::Bios() const {
+  return BiosSnapshot{pc().biosMode, pc().biosPage, pc().cursorRow, pc().cursorCol};
+}
+
+DriverState HostedBackend::ReadState() const { return state; }
+DriverInfo HostedBackend::ReadInfo() const { return info; }
+
+}  // namespace gm720::host

@@ -1,0 +1,64 @@
+#pragma once
+// Runs a parsed call script on a backend, doing what a host does: it allocates its data
+// block and then the image block, loads the image, performs the load handshake, finds each
+// entry through the EntryTable the LoadRecord points to, places the call's data in its own
+// block and pushes the words. It records every call for the report.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/backend.h"
+#include "host/picture.h"
+#include "host/script.h"
+
+namespace gm720::host {
+
+// An `out` argument's cell as it was after the call.
+struct OutCell {
+  std::string name;  // the parameter's name in the EntryTable
+  ArgKind kind;
+  std::vector<uint8_t> bytes;
+};
+
+struct LoadRecordView {
+  uint16_t interfaceCode = 0;
+  FarPtr entryTable;
+  uint16_t hostSignature = 0;
+  uint16_t offset8 = 0;
+};
+
+struct CallRecord {
+  int line = 0;
+  std::string entry;
+  int slot = -1;  // -1 for DriverInit
+  uint16_t ax = 0, dx = 0;
+  std::vector<OutCell> outs;
+  std::optional<LoadRecordView> loadRecord;  // DriverInit only
+};
+
+// A finding of the simulated PC, with the call during which it was made.
+struct Violation {
+  int line = 0;
+  std::string entry;
+  std::string text;
+};
+
+struct RunResult {
+  std::vector<CallRecord> calls;
+  std::vector<Violation> violations;
+  uint16_t hostSegment = 0;
+  uint16_t imageSegment = 0;
+};
+
+// Throws ScriptError when a call cannot be made or a directive fails. `pictures` are the
+// options @png writes with.
+RunResult RunScript(const Script& script, Backend& backend, const PictureOptions& pictures = {});
+
+// The blocks as DOS's merging of neighbouring free blocks leaves them.
+std::vector<sim::BlockInfo> MergedBlocks(const std::vector<sim::BlockInfo>& chain);
+
+// "SSSS:OOOO".
+std::string FarText(FarPtr p);
+
+}  // namespace gm720::host

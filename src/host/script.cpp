@@ -1,0 +1,321 @@
+#include "host/script.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "host/host_memory.h"
+
+namespace gm720::host {
+
+namespace {
+
+struct Token {
+  std::string text;  // a quoted token holds its bytes with the escapes resolved
+  bool quoted = false;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+class LineParser {
+ public:
+  LineParser(const std::string& file, int line) : file_(file), line_(line) {}
+
+  [[noreturn]] void Fail(const std::string& message) const { throw ScriptError(file_, line_, message); }
+
+  std::vector<Token> Tokenize(std::string_view s) const {
+    std::vector<Token> tokens;
+    size_t i = 0;
+    while (i < s.size()) {
+      if (IsBlank(s[i])) {
+        ++i;
+        continue;
+      }
+      if (s[i] == '#') break;
+      Token t;
+      if (s[i] == '"') {
+        t.quoted = true;
+        i = Quoted(s, i + 1, t.text);
+        if (i < s.size() && !IsBlank(s[i]) && s[i] != '#') Fail("text after the closing quote");
+      } else {
+        while (i < s.size() && !IsBlank(s[i]) && s[i] != '#') {
+          if (s[i] == '"') Fail("a quote inside \"" + t.text + "\"; strings stand alone");
+          t.text.push_back(s[i++]);
+        }
+      }
+      tokens.push_back(std::move(t));
+    }
+    return tokens;
+  }
+
+  // A number that fits a 16-bit word, as the word the host pushes.
+  uint16_t Number(const Token& t, const std::string& what) const {
+    if (t.quoted) Fail(what + ": expected a number, got a string");
+    long value = 0;
+    if (!ParseNumber(t.text, value)) Fail(what + ": expected a number, got '" + t.text + "'");
+    if (value < -32768 || value > 65535)
+      Fail(what + ": " + t.text + " does not fit a 16-bit word (-32768 to 65535)");
+    return static_cast<uint16_t>(value);
+  }
+
+  uint16_t Bounded(const Token& t, const std::string& what, long low, long high) const {
+    long value = 0;
+    if (t.quoted || !ParseNumber(t.text, value)) Fail(what + ": expected a number, got '" + t.text + "'");
+    if (value < low || value > high)
+      Fail(what + ": " + t.text + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
+    return static_cast<uint16_t>(value);
+  }
+
+  Argument FarPointer(const Token& t, const ArgSpec& param, const std::string& what) const {
+    Argument a;
+    if (t.quoted) {
+      if (param.kind == ArgKind::CountedString) {
+        if (t.text.size() > 255) Fail(what + ": a CountedString holds at most 255 characters");
+        a.data.push_back(static_cast<uint8_t>(t.text.size()));
+        a.data.insert(a.data.end(), t.text.begin(), t.text.end());
+      } else if (param.kind == ArgKind::ZString) {
+        a.data.assign(t.text.begin(), t.text.end());
+        a.data.push_back(0);
+      } else {
+        Fail(what + ": a string is only for string parameters; use bytes: or words:");
+      }
+      a.form = ArgForm::Data;
+      return a;
+    }
+    const std::string& s = t.text;
+    if (s == "out") {
+      a.outBytes = OutCellBytes(param.kind);
+      if (a.outBytes == 0) Fail(what + ": out is only for the parameters an entry writes");
+      a.form = ArgForm::Out;
+    } else if (s.starts_with("bytes:")) {
+      const std::string hex = s.substr(6);
+      if (hex.empty() || hex.size() % 2 != 0) Fail(what + ": bytes: needs an even number of hex digits");
+      for (size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+        if (hi < 0 || lo < 0) Fail(what + ": '" + hex.substr(i, 2) + "' is not a hex byte");
+        a.data.push_back(static_cast<uint8_t>(hi << 4 | lo));
+      }
+      a.form = ArgForm::Data;
+    } else if (s.starts_with("words:")) {
+      size_t at = 6;
+      for (;;) {
+        const size_t comma = s.find(',', at);
+        const std::string word = s.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        const uint16_t w = Number(Token{word, false}, what);
+        a.data.push_back(static_cast<uint8_t>(w));
+        a.data.push_back(static_cast<uint8_t>(w >> 8));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+      }
+      a.form = ArgForm::Data;
+    } else if (s.starts_with("ptr:")) {
+      const size_t colon = s.find(':', 4);
+      if (colon == std::string::npos) Fail(what + ": ptr: is written ptr:SSSS:OOOO");
+      a.pointer.segment = HexWord(s.substr(4, colon - 4), what);
+      a.pointer.offset = HexWord(s.substr(colon + 1), what);
+      a.form = ArgForm::RawPointer;
+    } else {
+      Fail(what + ": expected a far pointer (\"text\", bytes:HEX, words:W,..., out or ptr:SSSS:OOOO), got '" +
+           s + "'");
+    }
+    if (a.data.size() > kMaxCallData) Fail(what + ": too much data for one segment");
+    return a;
+  }
+
+ private:
+  // Reads a quoted string from just after its opening quote; returns the index after the
+  // closing quote.
+  size_t Quoted(std::string_view s, size_t i, std::string& out) const {
+    while (i < s.size()) {
+      const char c = s[i++];
+      if (c == '"') return i;
+      if (c != '\\') {
+        out.push_back(c);
+        continue;
+      }
+      if (i >= s.size()) break;
+      const char e = s[i++];
+      switch (e) {
+        case '\\': out.push_back('\\'); break;
+        case '"': out.push_back('"'); break;
+        case 'n': out.push_back('\n'); break;
+        case 'r': out.push_back('\r'); break;
+        case 'x': {
+          const int hi = i < s.size() ? HexDigit(s[i]) : -1;
+          const int lo = i + 1 < s.size() ? HexDigit(s[i + 1]) : -1;
+          if (hi < 0 || lo < 0) Fail("\\x takes two hex digits");
+          out.push_back(static_cast<char>(hi << 4 | lo));
+          i += 2;
+          break;
+        }
+        default: Fail(std::string("unknown escape \\") + e + " (use \\\\, \\\", \\n, \\r or \\xHH)");
+      }
+    }
+    Fail("string without its closing quote");
+  }
+
+  static bool ParseNumber(const std::string& s, long& value) {
+    size_t i = 0;
+    bool negative = false;
+    int base = 10;
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+      base = 16;
+      i = 2;
+    } else if (!s.empty() && s[0] == '-') {
+      negative = true;
+      i = 1;
+    }
+    if (i >= s.size() || s.size() - i > 8) return false;  // long enough to be out of range anyway
+    value = 0;
+    for (; i < s.size(); ++i) {
+      const int d = HexDigit(s[i]);
+      if (d < 0 || d >= base) return false;
+      value = value * base + d;
+    }
+    if (negative) value = -value;
+    return true;
+  }
+
+  uint16_t HexWord(const std::string& s, const std::string& what) const {
+    if (s.empty() || s.size() > 4) Fail(what + ": ptr: takes 1 to 4 hex digits for segment and offset");
+    uint16_t v = 0;
+    for (char c : s) {
+      const int d = HexDigit(c);
+      if (d < 0) Fail(what + ": '" + s + "' is not hexadecimal");
+      v = static_cast<uint16_t>(v << 4 | d);
+    }
+    return v;
+  }
+
+  const std::string& file_;
+  int line_;
+};
+
+std::string ParameterList(const EntrySpec& e) {
+  std::string list;
+  for (int i = 0; i < e.argCount; ++i) list += (i ? ", " : "") + std::string(e.args[i].name);
+  return list.empty() ? "no arguments" : list;
+}
+
+std::string Plural(size_t n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+std::string CaseInsensitiveMatch(const std::string& name) {
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string wanted = lower(name);
+  if (wanted == "driverinit") return "DriverInit";
+  for (const EntrySpec& e : EntryTable)
+    if (lower(e.name) == wanted) return e.name;
+  return {};
+}
+
+Statement ParseCall(const LineParser& p, const std::vector<Token>& tokens) {
+  const std::string& name = tokens[0].text;
+  const int slot = FindEntry(name.c_str());
+  if (slot < 0 || tokens[0].quoted) {
+    const std::string near = CaseInsensitiveMatch(name);
+    p.Fail("unknown entry '" + name + "'" + (near.empty() ? "" : " (names are case-sensitive: " + near + ")"));
+  }
+  const EntrySpec& e = EntryTable[slot];
+  const size_t given = tokens.size() - 1;
+  if (given != e.argCount)
+    p.Fail(name + " takes " + Plural(e.argCount, "argument") + " (" + ParameterList(e) + "), got " +
+           std::to_string(given));
+  Statement s;
+  s.kind = StatementKind::Call;
+  s.slot = slot;
+  size_t dataBytes = 0;
+  for (int i = 0; i < e.argCount; ++i) {
+    const ArgSpec& param = e.args[i];
+    const std::string what = name + ": " + param.name;
+    Argument a;
+    if (IsFarPointer(param.kind)) {
+      a = p.FarPointer(tokens[i + 1], param, what);
+    } else {
+      a.number = p.Number(tokens[i + 1], what);
+    }
+    dataBytes += AlignedItemBytes(a.form == ArgForm::Out ? a.outBytes : a.data.size());
+    s.args.push_back(std::move(a));
+  }
+  if (dataBytes > kMaxCallData) p.Fail(name + ": the data of this call does not fit one 64 KB segment");
+  return s;
+}
+
+Statement ParseDirective(const LineParser& p, const std::vector<Token>& tokens) {
+  const std::string& name = tokens[0].text;
+  const size_t given = tokens.size() - 1;
+  Statement s;
+  if (name == "@bios-mode") {
+    if (given < 1 || given > 2) p.Fail("@bios-mode takes a mode and an optional page");
+    s.kind = StatementKind::BiosMode;
+    s.a = p.Bounded(tokens[1], "@bios-mode: mode", 0, 255);
+    s.b = given == 2 ? p.Bounded(tokens[2], "@bios-mode: page", 0, 7) : 0;
+  } else if (name == "@largest-free") {
+    if (given != 1) p.Fail("@largest-free takes one size in paragraphs");
+    s.kind = StatementKind::LargestFree;
+    s.a = p.Bounded(tokens[1], "@largest-free: paragraphs", 0, 65535);
+  } else if (name == "@png" || name == "@pgm") {
+    if (given != 1) p.Fail(name + " takes one file name");
+    if (tokens[1].text.empty()) p.Fail(name + ": empty file name");
+    s.kind = name == "@png" ? StatementKind::Png : StatementKind::Pgm;
+    s.file = tokens[1].text;
+  } else {
+    p.Fail("unknown directive '" + name + "' (@bios-mode, @largest-free, @png, @pgm)");
+  }
+  return s;
+}
+
+}  // namespace
+
+uint8_t OutCellBytes(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::ByteOut: return 1;
+    case ArgKind::WordOut: return 2;
+    case ArgKind::DescriptorOut: return 6;
+    default: return 0;
+  }
+}
+
+Script ParseScript(std::string_view text, const std::string& name) {
+  Script script;
+  script.name = name;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark some editors write
+  int lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+
+    const LineParser p(script.name, lineNumber);
+    const std::vector<Token> tokens = p.Tokenize(line);
+    if (tokens.empty()) continue;
+    Statement s;
+    const std::string& head = tokens[0].text;
+    if (!tokens[0].quoted && head.starts_with("@")) {
+      s = ParseDirective(p, tokens);
+    } else if (!tokens[0].quoted && head == "DriverInit") {
+      if (tokens.size() < 2 || tokens.size() > 3) p.Fail("DriverInit takes a signature and an optional offset-8 word");
+      s.kind = StatementKind::DriverInit;
+      s.a = p.Number(tokens[1], "DriverInit: signature");
+      s.b = tokens.size() == 3 ? p.Number(tokens[2], "DriverInit: offset 8") : 0xCCCC;
+    } else {
+      s = ParseCall(p, tokens);
+    }
+    s.line = lineNumber;
+    script.statements.push_back(std::move(s));
+  }
+  return script;
+}
+
+}  // namespace gm720::host

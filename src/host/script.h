@@ -1,0 +1,72 @@
+#pragma once
+// Call scripts: one entry call or directive a line, parsed whole before anything runs, so
+// that a mistake anywhere stops the run before it starts.
+//
+//   EntryName arg arg ...      arguments leftmost first, as in the EntryTable
+//   DriverInit SIGNATURE [OFFSET8]
+//   @bios-mode M [P]   @largest-free N   @png FILE   @pgm FILE
+//
+// Arguments: a number (-32768 to 65535, decimal or 0x hex); for a far-pointer parameter
+// "text", bytes:HEX, words:W,W,..., out (a cell the entry writes) or ptr:SSSS:OOOO.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/entry_table.h"
+#include "platform/far_ptr.h"
+
+namespace gm720::host {
+
+// A mistake in a script, or a call that cannot be made; `what()` is "FILE:LINE: message".
+class ScriptError : public std::runtime_error {
+ public:
+  ScriptError(const std::string& file, int line, const std::string& message)
+      : std::runtime_error(file + ":" + std::to_string(line) + ": " + message), line_(line), message_(message) {}
+  int line() const { return line_; }
+  const std::string& message() const { return message_; }
+
+ private:
+  int line_;
+  std::string message_;
+};
+
+enum class ArgForm : uint8_t {
+  Number,      // `number`
+  Data,        // "text", bytes: or words:, laid into host memory as `data`
+  Out,         // a cell of `outBytes` bytes, filled with 0xCC before the call
+  RawPointer,  // `pointer` as written
+};
+
+struct Argument {
+  ArgForm form = ArgForm::Number;
+  uint16_t number = 0;
+  std::vector<uint8_t> data;
+  uint8_t outBytes = 0;
+  FarPtr pointer;
+};
+
+enum class StatementKind : uint8_t { Call, DriverInit, BiosMode, LargestFree, Png, Pgm };
+
+struct Statement {
+  int line = 0;  // 0 for the DriverInit the harness adds itself
+  StatementKind kind = StatementKind::Call;
+  int slot = -1;               // Call
+  std::vector<Argument> args;  // Call, one per parameter of the slot
+  uint16_t a = 0, b = 0;       // DriverInit: signature, offset 8; @bios-mode: mode, page; @largest-free: N
+  std::string file;            // @png, @pgm
+};
+
+struct Script {
+  std::string name;  // as errors name it
+  std::vector<Statement> statements;
+};
+
+// Bytes an `out` argument takes for a parameter of this kind.
+uint8_t OutCellBytes(ArgKind kind);
+
+// Parses the whole text; throws ScriptError at the first mistake.
+Script ParseScript(std::string_view text, const std::string& name);
+
+}  // namespace gm720::host
