@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/driver_fixture.h"
+#include "text/text_fixture.h"
 
 namespace gm720 {
 namespace {
@@ -22,26 +22,8 @@ struct GlyphLog {
   void Glyph(uint8_t code, int16_t x, int16_t y) { glyphs.push_back({code, x, y}); }
 };
 
-class BitmapTextTest : public testing::DriverFixture {
+class BitmapTextTest : public testing::TextFixture {
  protected:
-  // Test data lives from offset 0x800 of the host block.
-  FarPtr Put(const std::string& bytes, uint16_t offset = 0x800) {
-    const FarPtr p{offset, hostSegment};
-    for (size_t i = 0; i < bytes.size(); ++i) pc.Poke(Linear(p) + i, static_cast<uint8_t>(bytes[i]));
-    return p;
-  }
-  FarPtr Counted(const std::string& chars, uint16_t offset = 0x800) {
-    return Put(std::string(1, static_cast<char>(chars.size())) + chars, offset);
-  }
-  FarPtr Zero(const std::string& chars, uint16_t offset = 0xA00) {
-    return Put(chars + std::string(1, '\0'), offset);
-  }
-
-  void Window(int16_t xmin, int16_t ymin, int16_t xmax, int16_t ymax, int16_t ox = 0, int16_t oy = 0) {
-    state.clipXMin = xmin, state.clipYMin = ymin, state.clipXMax = xmax, state.clipYMax = ymax;
-    state.originX = ox, state.originY = oy;
-  }
-
   std::vector<PlacedGlyph> Place(FarPtr text, int16_t x, int16_t y) {
     state.posX = x, state.posY = y;
     GlyphLog log;
@@ -49,10 +31,6 @@ class BitmapTextTest : public testing::DriverFixture {
     PlaceGlyphString(CountedText::InHost(text), log);
     pc.EndDriverCall();
     return log.glyphs;
-  }
-
-  std::string Buffer() const {
-    return std::string(reinterpret_cast<const char*>(state.textBuffer.chars), state.textBuffer.count);
   }
 
   void Convert(int16_t maxLen, FarPtr text) {
@@ -169,6 +147,76 @@ TEST_F(BitmapTextTest, OnlyZoomOneDrawsAndThePositionStaysAtTheReference) {
   EXPECT_EQ(Buffer(), "other");
   EXPECT_EQ(state.posX, 31);
   EXPECT_EQ(state.posY, 41);
+}
+
+TEST_F(BitmapTextTest, GlyphsGapsAndOverbarsOnTheScreen) {
+  Window(0, 0, 719, 399);
+  const FarPtr text = Counted("A\x05" "A\xC1" "g");
+  Call("DrawText", {text.segment, text.offset, 101, 50});
+  EXPECT_EQ(Lit(), GlyphPixels("A\x05" "A\xC1" "g", 101, 50));
+  // The bar above the window's top row still goes down.
+  ClearScreen();
+  Window(0, 43, 719, 399, 0, 43);
+  Call("DrawText", {text.segment, text.offset, 101, 50});
+  EXPECT_EQ(Lit(), GlyphPixels("A\x05" "A\xC1" "g", 101, 50));
+}
+
+TEST_F(BitmapTextTest, ZeroTerminatedTextGoesThroughTheTextBuffer) {
+  Window(0, 0, 719, 399, 20, 30);
+  const FarPtr text = Zero("Hello, world");
+  Call("MoveTo", {300, 300});
+  Call("DrawZTextRel", {4, text.segment, text.offset, static_cast<uint16_t>(-200), static_cast<uint16_t>(-100)});
+  EXPECT_EQ(Lit(), GlyphPixels("Hello", 120, 230));
+  EXPECT_EQ(state.posX, 100);
+  EXPECT_EQ(state.posY, 200);
+  ClearScreen();
+  Call("DrawZText", {0xFFFF, text.segment, text.offset, 0, 10});
+  EXPECT_TRUE(Lit().empty());  // a negative maxLen: nothing
+}
+
+TEST_F(BitmapTextTest, XorTwiceRestoresTheScreen) {
+  Window(0, 0, 719, 399);
+  Scribble();
+  const auto before = Banks();
+  Xor();
+  const FarPtr text = Counted("Xor \xC1" "bc");
+  for (int i = 0; i < 2; ++i) Call("DrawText", {text.segment, text.offset, 3, 9});
+  EXPECT_EQ(Banks(), before);
+}
+
+TEST_F(BitmapTextTest, BannerIgnoresTheDrawingState) {
+  Window(50, 50, 60, 60, 100, 100);
+  state.zoom = 2;
+  Call("MoveTo", {7, 9});
+  Call("ShowDriverBanner");
+  EXPECT_EQ(Lit(), Union(GlyphPixels(DriverName, 0, 28), GlyphPixels("   V4.02   12-FEB-91", 408, 28)));
+  EXPECT_EQ(state.posX, 7);
+  EXPECT_EQ(state.posY, 9);
+  EXPECT_EQ(state.zoom, 2);
+  EXPECT_LE(Lit().rbegin()->first, 567) << "the version's last cell ends at column 567";
+}
+
+TEST_F(BitmapTextTest, HostileArgumentsStayOnTheScreen) {
+  const FarPtr text = Counted(std::string(255, 'W'));
+  const uint16_t far = 0x8000, near = 0x7FFF;
+  struct Case {
+    int16_t xmin, ymin, xmax, ymax, ox, oy;
+    uint16_t x, y;
+  } cases[] = {
+      {0, 0, 719, 399, 0, 0, near, near},
+      {0, 0, 719, 399, 0, 0, far, 100},
+      {-32768, -32768, 32767, 32767, 0, 0, 0, 100},
+      {-32768, -32768, 32767, 32767, 32767, 32767, 0, 100},
+      {0, 0, 719, 399, -32768, -32768, 0, 100},
+      {0, 0, 719, 399, 600, 395, 0, 7},
+      {100, 100, 0, 0, 0, 0, 50, 50},
+  };
+  for (const Case& c : cases) {
+    Window(c.xmin, c.ymin, c.xmax, c.ymax, c.ox, c.oy);
+    Call("DrawText", {text.segment, text.offset, c.x, c.y});
+    Call("DrawTextRel", {text.segment, text.offset, c.x, c.y});
+    Call("DrawZText", {far, text.segment, text.offset, c.x, c.y});
+  }
 }
 
 }  // namespace
