@@ -7,6 +7,7 @@
 #include "frame/entry_invoke.h"
 #include "frame/lifecycle.h"
 #include "raster/screen_save.h"
+#include "text/bitmap_symbol.h"
 #include "text/bitmap_text.h"
 #include "text/stroke_text.h"
 #include "world/coordinates.h"
@@ -103,7 +104,7 @@ constexpr EntrySpec EntryTable[kEntryCount] = {
     Describe("DrawBitmap", 18, R::None,
              {{"bits", K::Bitmap}, {"height", K::Uint16}, {"widthBytes", K::Uint16}, kDx, kDy,
               {"srcMaxX", K::Uint16}, {"srcMaxY", K::Uint16}, {"orientation", K::Byte}},
-             kNotBuilt),
+             Bind<&DrawBitmap>()),
     Describe("DrawZText", 10, R::None, {kMaxLen, kZText, kX, kY}, Bind<&DrawZText>()),
     Describe("DrawZTextRel", 10, R::None, {kMaxLen, kZText, kDx, kDy}, Bind<&DrawZTextRel>()),
     Describe("DrawScaledZText", 12, R::None, {kMaxLen, kZText, kX, kY, kSize}, Bind<&DrawScaledZText>()),
