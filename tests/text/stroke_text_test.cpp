@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/driver_fixture.h"
+#include "text/text_fixture.h"
 
 namespace gm720 {
 namespace {
@@ -47,15 +47,8 @@ std::vector<Stroke> operator+(std::vector<Stroke> a, const std::vector<Stroke>& 
   return a;
 }
 
-class StrokeTextTest : public testing::DriverFixture {
+class StrokeTextTest : public testing::TextFixture {
  protected:
-  FarPtr Counted(const std::string& chars, uint16_t offset = 0x800) {
-    const FarPtr p{offset, hostSegment};
-    pc.Poke(Linear(p), static_cast<uint8_t>(chars.size()));
-    for (size_t i = 0; i < chars.size(); ++i) pc.Poke(Linear(p) + 1 + i, static_cast<uint8_t>(chars[i]));
-    return p;
-  }
-
   std::vector<Stroke> Trace(const std::string& chars, int16_t x, int16_t y, int16_t size) {
     state.posX = x, state.posY = y;
     StrokeLog log;
@@ -119,6 +112,150 @@ TEST_F(StrokeTextTest, SizesBeyondSixteenBitsWrapWithoutOverflow) {
   for (int16_t size : {int16_t{32767}, int16_t{-32768}, int16_t{-32767}, int16_t{4096}}) {
     const auto strokes = Trace("\xC1\x7F", 0, 0, size);
     EXPECT_FALSE(strokes.empty()) << size;
+  }
+}
+
+// The entries, on the screen.
+class StrokeTextScreenTest : public StrokeTextTest {
+ protected:
+  void SetUp() override {
+    StrokeTextTest::SetUp();
+    Window(0, 0, 719, 399);
+  }
+
+  static uint16_t W(int v) { return static_cast<uint16_t>(v); }
+
+  void Scaled(const std::string& chars, int x, int y, int size) {
+    const FarPtr t = Counted(chars);
+    Call("DrawScaledText", {t.segment, t.offset, W(x), W(y), W(size)});
+  }
+  // The alternate prefix: count 0, then 0xFF.
+  FarPtr PrefixText() { return Put(std::string("\0\xFF", 2), 0x900); }
+  void Prefix() {
+    const FarPtr p = PrefixText();
+    Call("DrawScaledText", {p.segment, p.offset, 0, 0, 1});
+  }
+
+  // Whether row y is lit from column x0 to x1 and not at x1 + 1.
+  bool RunEnds(int y, int x0, int x1) const {
+    for (int x = x0; x <= x1; ++x)
+      if (Pixel(x, y) == 0) return false;
+    return Pixel(x1 + 1, y) == 0;
+  }
+};
+
+TEST_F(StrokeTextScreenTest, SizeOneAtZoomOneIsBitmapText) {
+  Scaled("AB", 100, 200, 1);
+  EXPECT_EQ(Lit(), GlyphPixels("AB", 100, 200));
+  ClearScreen();
+  // A lone blank or control character takes the strokes: the blank draws nothing.
+  Scaled(" ", 100, 200, 1);
+  EXPECT_TRUE(Lit().empty());
+  Scaled("\x13", 100, 200, 1);
+  EXPECT_TRUE(RunEnds(200, 100, 106)) << "the small pulse's first run";
+  EXPECT_EQ(Pixel(106, 194), Pixel(100, 200));
+}
+
+TEST_F(StrokeTextScreenTest, SizeOneAtZoomTwoIsStrokes) {
+  Call("SetZoom", {2});
+  Scaled("A", 100, 200, 1);
+  // The left leg, world (100, 194..200), maps to column 50, rows 97..100.
+  for (int y = 97; y <= 100; ++y) EXPECT_NE(Pixel(50, y), 0) << y;
+  EXPECT_EQ(state.posX, 100);
+  EXPECT_EQ(state.posY, 200);
+}
+
+TEST_F(StrokeTextScreenTest, OverbarAndClippedStrokes) {
+  Scaled("\xC1", 100, 100, 3);
+  EXPECT_TRUE(RunEnds(76, 100, 124));
+  EXPECT_EQ(Pixel(99, 76), 0);
+  ClearScreen();
+  // Only the strokes' parts inside the window are lost.
+  Window(0, 0, 104, 399);
+  Scaled("AA", 100, 100, 2);
+  for (const auto& [x, y] : Lit()) EXPECT_LE(x, 104);
+  EXPECT_TRUE(RunEnds(86, 102, 104)) << "the top, cut at the window's edge";
+  EXPECT_TRUE(RunEnds(94, 100, 104)) << "the crossbar, cut";
+  EXPECT_NE(Pixel(100, 88), 0) << "the left leg, whole";
+}
+
+TEST_F(StrokeTextScreenTest, AlternatePrefixCases) {
+  // Prefix, then the pulse at size 1 and zoom 1: the large pulse, in strokes.
+  Prefix();
+  EXPECT_EQ(state.alternateGlyphPending, 1);
+  Scaled("\x13", 100, 200, 1);
+  EXPECT_TRUE(RunEnds(200, 100, 108));
+  EXPECT_NE(Pixel(108, 192), 0);
+  EXPECT_EQ(state.alternateGlyphPending, 0);
+  ClearScreen();
+
+  // Two pulses at size 1 and zoom 1 are bitmap text: nothing drawn, the flag gone.
+  Prefix();
+  Scaled("\x13\x13", 100, 200, 1);
+  EXPECT_TRUE(Lit().empty());
+  EXPECT_EQ(state.alternateGlyphPending, 0);
+
+  // The prefix is an empty string to the relative form, and clears a pending flag.
+  Prefix();
+  const FarPtr prefix = PrefixText();
+  Call("DrawScaledTextRel", {prefix.segment, prefix.offset, 3, 4, 2});
+  EXPECT_EQ(state.alternateGlyphPending, 0);
+  Call("DrawScaledTextRel", {prefix.segment, prefix.offset, 3, 4, 1});
+  EXPECT_EQ(state.alternateGlyphPending, 0);
+  EXPECT_TRUE(Lit().empty());
+
+  // The prefix itself leaves the position alone.
+  Call("MoveTo", {7, 8});
+  Call("DrawScaledText", {prefix.segment, prefix.offset, 300, 300, 2});
+  EXPECT_EQ(state.alternateGlyphPending, 1);
+  EXPECT_EQ(state.posX, 7);
+  EXPECT_EQ(state.posY, 8);
+}
+
+TEST_F(StrokeTextScreenTest, ZeroTerminatedFormsConvertAtEveryZoom) {
+  Call("SetZoom", {2});
+  const FarPtr text = Zero("ABCDEF");
+  Call("DrawScaledZText", {2, text.segment, text.offset, 20, 30, 2});
+  EXPECT_EQ(Buffer(), "ABC");
+  EXPECT_FALSE(Lit().empty());
+  Call("SetZoom", {1});
+  ClearScreen();
+  Call("MoveTo", {100, 100});
+  Call("DrawScaledZTextRel", {10, text.segment, text.offset, 50, 60, 1});
+  EXPECT_EQ(Lit(), GlyphPixels("ABCDEF", 150, 160));
+  EXPECT_EQ(state.posX, 150);
+  EXPECT_EQ(state.posY, 160);
+
+  // An empty conversion after one that began with 0xFF leaves the prefix in the TextBuffer,
+  // and the relative form meets it through the absolute one.
+  const FarPtr ff = Zero("\xFF");
+  Call("DrawScaledZText", {10, ff.segment, ff.offset, 0, 10, 2});
+  const FarPtr empty = Zero("");
+  Call("DrawScaledZTextRel", {10, empty.segment, empty.offset, 1, 1, 2});
+  EXPECT_EQ(state.alternateGlyphPending, 1);
+  EXPECT_EQ(state.posX, 1);
+  EXPECT_EQ(state.posY, 11);
+}
+
+TEST_F(StrokeTextScreenTest, XorTwiceRestoresTheScreen) {
+  Scribble();
+  const auto before = Banks();
+  Xor();
+  for (int i = 0; i < 2; ++i) Scaled("Xor \xC1\x13\x7F", 20, 100, 3);
+  EXPECT_EQ(Banks(), before);
+}
+
+TEST_F(StrokeTextScreenTest, HostileSizesAndPositionsStayOnTheScreen) {
+  const std::string every = [] {
+    std::string s;
+    for (int c = 1; c < 256; c += 3) s += static_cast<char>(c);
+    return s;
+  }();
+  for (int size : {32767, -32768, -32767, 4097, -4097, 300}) {
+    for (int x : {0, 32767, -32768, 700}) {
+      Scaled(every, x, 390, size);
+      Scaled(every, 10, x, size);
+    }
   }
 }
 
