@@ -1,6 +1,7 @@
 #pragma once
 // A driver with graphics open, and the world settings and screen readings the world tests
 // share.
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -46,13 +47,23 @@ class WorldFixture : public DriverFixture {
     return r;
   }
 
-  // Every pixel that is not 0.
+  // Every pixel that is not 0, read a byte at a time from the displayed rows.
   PixelSet Lit() const {
     PixelSet lit;
-    for (int y = 0; y < kScreenHeight; ++y)
-      for (int x = 0; x < kScreenWidth; ++x)
-        if (Pixel(x, y) != 0) lit.insert({x, y});
+    for (int y = 0; y < kScreenHeight; ++y) {
+      const uint8_t* row = pc.adapter.Bank((y & 2) ? 1 : 0) + RowTable.start[y];
+      for (int b = 0; b < kRowBytes; ++b) {
+        if (row[b] == 0) continue;
+        for (int p = 0; p < 4; ++p)
+          if ((row[b] >> (6 - 2 * p)) & 3) lit.insert({4 * b + p, y});
+      }
+    }
     return lit;
+  }
+
+  void ClearScreen() {
+    std::fill_n(pc.adapter.Bank(0), sim::AdapterModel::kBankBytes, 0);
+    std::fill_n(pc.adapter.Bank(1), sim::AdapterModel::kBankBytes, 0);
   }
 
   // The displayed rows of both banks, for before-and-after comparisons.
