@@ -7,12 +7,14 @@
 #include "frame/entry_invoke.h"
 #include "frame/lifecycle.h"
 #include "raster/screen_save.h"
+#include "shapes/arc_band.h"
 #include "shapes/rect_entries.h"
 #include "text/bitmap_symbol.h"
 #include "text/bitmap_text.h"
 #include "text/stroke_text.h"
 #include "world/clipped_lines.h"
 #include "world/coordinates.h"
+#include "world/wide_lines.h"
 
 namespace gm720 {
 
@@ -85,20 +87,20 @@ constexpr EntrySpec EntryTable[kEntryCount] = {
     Describe("RestoreState", 0, R::None, {}, Bind<&RestoreState>()),
     Describe("FillArcBand", 16, R::None,
              {{"cx", K::Int16}, {"cy", K::Int16}, kX1, kY1, kX2, kY2, {"radius", K::Int16}, {"width", K::Int16}},
-             kNotBuilt),
+             Bind<&FillArcBand>()),
     Describe("NullEntry", 6, R::None, {{"a", K::Uint16}, {"b", K::Uint16}, {"c", K::Uint16}}, Bind<&NullEntry>()),
-    Describe("DrawWideLine", 8, R::None, {kX1, kY1, kX2, kY2}, kNotBuilt),
-    Describe("DrawWideLineRel", 4, R::None, {kDx, kDy}, kNotBuilt),
+    Describe("DrawWideLine", 8, R::None, {kX1, kY1, kX2, kY2}, Bind<&DrawWideLine>()),
+    Describe("DrawWideLineRel", 4, R::None, {kDx, kDy}, Bind<&DrawWideLineRel>()),
     Describe("DrawOblong", 10, R::None,
              {{"cx", K::Int16}, {"cy", K::Int16}, {"rx", K::Int16}, {"ry", K::Int16}, {"filled", K::Byte}}, kNotBuilt),
     Describe("DrawOblongRel", 10, R::None,
              {kDx, kDy, {"rx", K::Int16}, {"ry", K::Int16}, {"filled", K::Byte}}, kNotBuilt),
     Describe("DrawDashedLine", 8, R::None, {kX1, kY1, kX2, kY2}, Bind<&DrawDashedLine>()),
     Describe("DrawDashedLineRel", 4, R::None, {kDx, kDy}, Bind<&DrawDashedLineRel>()),
-    Describe("DrawGrid", 2, R::None, {{"spacing", K::Uint16}}, kNotBuilt),
+    Describe("DrawGrid", 2, R::None, {{"spacing", K::Uint16}}, Bind<&DrawGrid>()),
     Describe("DrawGridOffset", 6, R::None, {{"spacing", K::Uint16}, {"xOffset", K::Int16}, {"yOffset", K::Int16}},
-             kNotBuilt),
-    Describe("DrawPointList", 6, R::None, {{"count", K::Int16}, {"points", K::PointList}}, kNotBuilt),
+             Bind<&DrawGridOffset>()),
+    Describe("DrawPointList", 6, R::None, {{"count", K::Int16}, {"points", K::PointList}}, Bind<&DrawPointList>()),
     Describe("DrawLine", 8, R::None, {kX1, kY1, kX2, kY2}, Bind<&DrawLine>()),
     Describe("DrawLineRel", 4, R::None, {kDx, kDy}, Bind<&DrawLineRel>()),
     Describe("MoveTo", 4, R::None, {kX, kY}, Bind<&MoveTo>()),
