@@ -8,7 +8,9 @@
 #include "frame/lifecycle.h"
 #include "raster/screen_save.h"
 #include "shapes/arc_band.h"
+#include "shapes/oblong.h"
 #include "shapes/rect_entries.h"
+#include "shapes/track.h"
 #include "text/bitmap_symbol.h"
 #include "text/bitmap_text.h"
 #include "text/stroke_text.h"
@@ -92,9 +94,10 @@ constexpr EntrySpec EntryTable[kEntryCount] = {
     Describe("DrawWideLine", 8, R::None, {kX1, kY1, kX2, kY2}, Bind<&DrawWideLine>()),
     Describe("DrawWideLineRel", 4, R::None, {kDx, kDy}, Bind<&DrawWideLineRel>()),
     Describe("DrawOblong", 10, R::None,
-             {{"cx", K::Int16}, {"cy", K::Int16}, {"rx", K::Int16}, {"ry", K::Int16}, {"filled", K::Byte}}, kNotBuilt),
+             {{"cx", K::Int16}, {"cy", K::Int16}, {"rx", K::Int16}, {"ry", K::Int16}, {"filled", K::Byte}},
+             Bind<&DrawOblong>()),
     Describe("DrawOblongRel", 10, R::None,
-             {kDx, kDy, {"rx", K::Int16}, {"ry", K::Int16}, {"filled", K::Byte}}, kNotBuilt),
+             {kDx, kDy, {"rx", K::Int16}, {"ry", K::Int16}, {"filled", K::Byte}}, Bind<&DrawOblongRel>()),
     Describe("DrawDashedLine", 8, R::None, {kX1, kY1, kX2, kY2}, Bind<&DrawDashedLine>()),
     Describe("DrawDashedLineRel", 4, R::None, {kDx, kDy}, Bind<&DrawDashedLineRel>()),
     Describe("DrawGrid", 2, R::None, {{"spacing", K::Uint16}}, Bind<&DrawGrid>()),
@@ -117,8 +120,9 @@ constexpr EntrySpec EntryTable[kEntryCount] = {
     Describe("DrawTextRel", 8, R::None, {kCountedText, kDx, kDy}, Bind<&DrawTextRel>()),
     Describe("DrawScaledText", 10, R::None, {kCountedText, kX, kY, kSize}, Bind<&DrawScaledText>()),
     Describe("DrawScaledTextRel", 10, R::None, {kCountedText, kDx, kDy, kSize}, Bind<&DrawScaledTextRel>()),
-    Describe("DrawTrack", 12, R::None, {kX1, kY1, kX2, kY2, {"width", K::Int16}, {"mode", K::Byte}}, kNotBuilt),
-    Describe("DrawTrackRel", 8, R::None, {kDx, kDy, {"width", K::Int16}, {"mode", K::Byte}}, kNotBuilt),
+    Describe("DrawTrack", 12, R::None, {kX1, kY1, kX2, kY2, {"width", K::Int16}, {"mode", K::Byte}},
+             Bind<&DrawTrack>()),
+    Describe("DrawTrackRel", 8, R::None, {kDx, kDy, {"width", K::Int16}, {"mode", K::Byte}}, Bind<&DrawTrackRel>()),
     Describe("EraseRect", 8, R::None, {kX1, kY1, kX2, kY2}, Bind<&EraseRect>()),
     Describe("FillRect", 8, R::None, {kX1, kY1, kX2, kY2}, Bind<&FillRect>()),
     Describe("InvertRect", 8, R::None, {kX1, kY1, kX2, kY2}, Bind<&InvertRect>()),

@@ -10,4 +10,10 @@ void DrawOblongRel(int16_t dx, int16_t dy, int16_t rx, int16_t ry, uint8_t fille
 // Plots the world point (posX + ox, posY + oy) if it lies inside the clip window.
 void PlotRelativePoint(int16_t ox, int16_t oy);
 
+enum class OblongKind : uint8_t { Circle, HorizontalOblong, VerticalOblong };
+
+// The eight symmetric points of one midpoint step around the current position, spread apart
+// by the straight half length along the oblong's long axis.
+void PlotOctantPoints(OblongKind kind, int16_t straightHalfLength, int16_t a, int16_t b);
+
 }  // namespace gm720

@@ -1,0 +1,61 @@
+#include "shapes/filled_circle.h"
+
+#include "frame/driver_state.h"
+#include "frame/word_math.h"
+#include "world/clipped_lines.h"
+#include "world/coordinates.h"
+
+namespace gm720 {
+
+namespace {
+
+// The centre of the disc being drawn; DrawRowPair places its rows around it.
+struct CircleCentre {
+  int16_t cx, cy;
+};
+
+constinit CircleCentre centre{0, 0};
+
+// At a zoom above 1 several world rows land on one screen row. Only the one nearest the
+// centre is drawn, the widest of them, so that each screen row of the disc is written once
+// (Xor inverts the disc cleanly) and still reaches the outline's extreme points on that row.
+// towardCentre is the neighbouring world row one step nearer the centre.
+bool NearestOfItsScreenRow(int32_t row, int32_t towardCentre) {
+  const int32_t ymin = state.clipYMin, ymax = state.clipYMax;
+  if (row < ymin || row > ymax) return false;  // DrawLine would drop it anyway
+  if (towardCentre < ymin || towardCentre > ymax) return true;
+  return ZoomLookup(static_cast<uint16_t>(row - ymin)) !=
+         ZoomLookup(static_cast<uint16_t>(towardCentre - ymin));
+}
+
+}  // namespace
+
+void DrawRowPair(int16_t k, int16_t h) {
+  const int16_t left = Sub16(centre.cx, h), right = Add16(centre.cx, h);
+  const int16_t below = Add16(centre.cy, k), above = Sub16(centre.cy, k);
+  if (state.zoom == 1) {
+    DrawLine(left, below, right, below);
+    DrawLine(left, above, right, above);
+    return;
+  }
+  if (k == 0 || NearestOfItsScreenRow(below, int32_t{below} - 1)) DrawLine(left, below, right, below);
+  if (k != 0 && NearestOfItsScreenRow(above, int32_t{above} + 1)) DrawLine(left, above, right, above);
+  // Where the pair leaves the position at zoom 1, whichever rows were drawn.
+  state.posX = right;
+  state.posY = above;
+}
+
+void FillCircle(int16_t cx, int16_t cy, int16_t r) {
+  state.posX = cx;
+  state.posY = cy;
+  if (int32_t{cx} - r > state.clipXMax || int32_t{cx} + r < state.clipXMin ||
+      int32_t{cy} - r > state.clipYMax || int32_t{cy} + r < state.clipYMin)
+    return;
+  if (r <= 0) return;  // a negative radius is outside the limits: nothing, as for 0
+  centre = CircleCentre{cx, cy};
+  MidpointPasses(
+      r, [](int16_t x, int16_t y) { DrawRowPair(x, y); },
+      [](int16_t x, int16_t y) { DrawRowPair(y, x); });
+}
+
+}  // namespace gm720

@@ -1,0 +1,255 @@
+#include "shapes/track.h"
+
+#include "frame/driver_state.h"
+#include "frame/word_math.h"
+#include "raster/pixel_line.h"
+#include "shapes/filled_circle.h"
+#include "shapes/rect_entries.h"
+#include "shapes/span_table.h"
+#include "world/clipped_lines.h"
+#include "world/clipper.h"
+#include "world/coordinates.h"
+
+namespace gm720 {
+
+uint32_t RoundDiv(uint32_t n, uint32_t d) {
+  if (d == 0) d = 1;
+  const uint32_t q = n / d, rem = n % d;
+  return rem >= d - rem ? q + 1 : q;  // twice the remainder at least d, without overflow
+}
+
+uint16_t ApproximateLength(int16_t dx, int16_t dy) {
+  const uint32_t ax = static_cast<uint32_t>(dx < 0 ? -int32_t{dx} : int32_t{dx});
+  const uint32_t ay = static_cast<uint32_t>(dy < 0 ? -int32_t{dy} : int32_t{dy});
+  const uint32_t s = ax * ax + ay * ay;
+  // 32-bit estimates: L + q passes 16 bits once |dx| or |dy| is above 21845.
+  uint32_t l = ax > ay ? ax : ay;
+  for (int pass = 0; pass < 8; ++pass) {
+    if (l == 0) l = 1;
+    const uint32_t next = (l + RoundDiv(s, l)) >> 1;
+    if (next == l) break;
+    l = next;
+  }
+  if (l == 0) l = 1;
+  return static_cast<uint16_t>(l);
+}
+
+namespace {
+
+TrackShape Corners(TrackCase kind, uint16_t hw, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                   int16_t ox, int16_t oy) {
+  return TrackShape{kind,
+                    hw,
+                    {Add16(x1, ox), Add16(y1, oy)},
+                    {Sub16(x1, ox), Sub16(y1, oy)},
+                    {Add16(x2, ox), Add16(y2, oy)},
+                    {Sub16(x2, ox), Sub16(y2, oy)}};
+}
+
+int16_t Negated(int16_t v, bool negate) { return negate ? Sub16(0, v) : v; }
+
+}  // namespace
+
+TrackShape ShapeTrack(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width) {
+  // Read unsigned: a width past 32767 (a filled oblong of a huge radius) stays a width.
+  const uint16_t w = static_cast<uint16_t>(static_cast<uint16_t>(width) | 1);
+  const uint16_t hw = static_cast<uint16_t>(w >> 1);
+  const int16_t h = static_cast<int16_t>(hw);
+  const int16_t dx = Sub16(x2, x1), dy = Sub16(y2, y1);
+  if (dy == 0)
+    return TrackShape{TrackCase::Horizontal, hw, {x1, Add16(y1, h)}, {x1, Sub16(y1, h)},
+                      {x2, Add16(y1, h)}, {x2, Sub16(y1, h)}};
+  if (dx == 0)
+    return TrackShape{TrackCase::Vertical, hw, {Sub16(x1, h), y1}, {Add16(x1, h), y1},
+                      {Sub16(x1, h), y2}, {Add16(x1, h), y2}};
+  const uint32_t adx = static_cast<uint32_t>(dx < 0 ? -int32_t{dx} : int32_t{dx});
+  const uint32_t ady = static_cast<uint32_t>(dy < 0 ? -int32_t{dy} : int32_t{dy});
+  if (adx == ady) {
+    const int16_t off = static_cast<int16_t>(((uint32_t{w} * 7071 + 5000) / 10000) >> 1);
+    return Corners(TrackCase::Diagonal, hw, x1, y1, x2, y2, Negated(off, dy < 0),
+                   Negated(off, dx >= 0));
+  }
+  const uint16_t l = ApproximateLength(dx, dy);
+  const int16_t ox = static_cast<int16_t>(RoundDiv(uint32_t{w} * ady, l) >> 1);
+  const int16_t oy = static_cast<int16_t>(RoundDiv(uint32_t{w} * adx, l) >> 1);
+  return Corners(TrackCase::General, hw, x1, y1, x2, y2, Negated(ox, dy < 0), Negated(oy, dx > 0));
+}
+
+namespace {
+
+void Line(TrackCorner p, TrackCorner q) { DrawLine(p.x, p.y, q.x, q.y); }
+
+// Diagonal and general tracks whose corners all lie beyond one edge are dropped whole. At
+// zoom 1 the bottom is the SpanTable's last row; at other zooms that limit counts world rows
+// as screen rows and would drop tracks still in the window, so the window's bottom serves.
+bool Rejected(const TrackShape& t) {
+  const TrackCorner c[4] = {t.a1, t.b1, t.a2, t.b2};
+  int16_t minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+  for (const TrackCorner& p : c) {
+    minX = Min16(minX, p.x);
+    maxX = Max16(maxX, p.x);
+    minY = Min16(minY, p.y);
+    maxY = Max16(maxY, p.y);
+  }
+  const int16_t bottom = state.zoom == 1 ? SpanRowLimit() : state.clipYMax;
+  return minX > state.clipXMax || maxX < state.clipXMin || minY > bottom || maxY < state.clipYMin;
+}
+
+// A filled 45-degree track: parallel lines stepping in toward the centre line, with the
+// diagonals between neighbours filled by the copies moved one unit back.
+void FillDiagonal(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const TrackShape& t) {
+  int16_t si = Sub16(t.a1.x, x1), di = Sub16(t.a1.y, y1);
+  const int16_t sx = si > 0 ? -1 : si < 0 ? 1 : 0;
+  const int16_t sy = di > 0 ? -1 : di < 0 ? 1 : 0;
+  do {
+    DrawLine(Sub16(x1, si), Sub16(Sub16(y1, di), sy), Sub16(Sub16(x2, si), sx), Sub16(y2, di));
+    DrawLine(Sub16(x1, si), Sub16(y1, di), Sub16(x2, si), Sub16(y2, di));
+    DrawLine(Add16(Add16(x1, si), sx), Add16(y1, di), Add16(x2, si), Add16(Add16(y2, di), sy));
+    DrawLine(Add16(x1, si), Add16(y1, di), Add16(x2, si), Add16(y2, di));
+    si = Add16(si, sx);
+    di = Add16(di, sy);
+  } while (di != 0);
+  DrawLine(x1, y1, x2, y2);
+}
+
+// Zoom 1: the outline's world rows into the SpanTable, one screen run per row.
+void FillGeneralAtZoomOne(const TrackShape& t) {
+  if (BeginSpanTable() <= 0) return;  // no rows on the screen, or no ScratchBuffer
+  WalkEdge(t.a1.x, t.a1.y, t.a2.x, t.a2.y);
+  WalkEdge(t.a1.x, t.a1.y, t.b1.x, t.b1.y);
+  WalkEdge(t.b1.x, t.b1.y, t.b2.x, t.b2.y);
+  WalkEdge(t.a2.x, t.a2.y, t.b2.x, t.b2.y);
+  FillSpanRows();
+}
+
+// Other zooms: a table by screen row (entry w is screen row originY + w, x as a screen
+// offset from originX). Each edge goes in as the screen line the outline draws for it, so
+// the body meets the outline pixel for pixel; the parts of the edges beyond the window's
+// left and right edges mark their rows as reaching that edge, where the window cuts the body.
+class MappedQuad {
+ public:
+  bool Begin() {
+    window_ = CurrentClipWindow();
+    if (window_.xMax < window_.xMin || window_.yMax < window_.yMin) return false;
+    lastColumn_ = static_cast<int16_t>(ZoomLookup(Offset(window_.xMax, window_.xMin)));
+    const int32_t lastRow = ZoomLookup(Offset(window_.yMax, window_.yMin));
+    const int32_t screenRows = int32_t{info.maxY} - state.originY;
+    rows_ = BeginSpanRows(0, (lastRow < screenRows ? lastRow : screenRows) + 1, INT16_MAX, INT16_MIN);
+    return rows_ > 0;
+  }
+
+  // The edge p-q, clipped as DrawLine(p, q) clips it.
+  void Enter(TrackCorner p, TrackCorner q) const {
+    WorldSegment s{p.x, p.y, q.x, q.y};
+    if (Clip(s)) {
+      WalkEdgePoints(Column(s.x1), Row(s.y1), Column(s.x2), Row(s.y2),
+                     [](int16_t x, int16_t y) { RecordSpanPoint(x, y); });
+    }
+    if (OutCode(p.x, p.y, window_) == 0 && OutCode(q.x, q.y, window_) == 0) return;
+    const int16_t beyondRight = Add16(lastColumn_, 1);
+    WalkEdgePoints(p.x, p.y, q.x, q.y, [&](int16_t x, int16_t y) {
+      if (y < window_.yMin || y > window_.yMax) return;
+      if (x < window_.xMin) RecordSpanPoint(-1, Row(y));
+      else if (x > window_.xMax) RecordSpanPoint(beyondRight, Row(y));
+    });
+  }
+
+  void Fill() const {
+    for (int16_t w = 0; w < rows_; ++w) {
+      const Span span = ReadSpan(w);
+      if (span.minX > span.maxX || span.maxX < 0 || span.minX > lastColumn_) continue;
+      int32_t sl = int32_t{state.originX} + Max16(span.minX, 0);
+      int32_t sr = int32_t{state.originX} + Min16(span.maxX, lastColumn_);
+      const int32_t sy = int32_t{state.originY} + w;
+      if (sl > info.maxX || sr < 0 || sy < 0 || sy > info.maxY) continue;
+      if (sl < 0) sl = 0;
+      if (sr > info.maxX) sr = info.maxX;
+      DrawScreenLine(static_cast<int16_t>(sl), static_cast<int16_t>(sy), static_cast<int16_t>(sr),
+                     static_cast<int16_t>(sy));
+    }
+  }
+
+ private:
+  static uint16_t Offset(int16_t v, int16_t min) { return static_cast<uint16_t>(Sub16(v, min)); }
+  int16_t Column(int16_t x) const { return static_cast<int16_t>(ZoomLookup(Offset(x, window_.xMin))); }
+  int16_t Row(int16_t y) const { return static_cast<int16_t>(ZoomLookup(Offset(y, window_.yMin))); }
+
+  // Axis-parallel lines are clamped, the others cut by the clipper, as DrawLine does.
+  bool Clip(WorldSegment& s) const {
+    if (s.x1 == s.x2) {
+      if (s.x1 < window_.xMin || s.x1 > window_.xMax) return false;
+      const int16_t lo = Min16(s.y1, s.y2), hi = Max16(s.y1, s.y2);
+      if (lo > window_.yMax || hi < window_.yMin) return false;
+      s = WorldSegment{s.x1, Max16(lo, window_.yMin), s.x1, Min16(hi, window_.yMax)};
+      return true;
+    }
+    if (s.y1 == s.y2) {
+      if (s.y1 < window_.yMin || s.y1 > window_.yMax) return false;
+      const int16_t lo = Min16(s.x1, s.x2), hi = Max16(s.x1, s.x2);
+      if (lo > window_.xMax || hi < window_.xMin) return false;
+      s = WorldSegment{Max16(lo, window_.xMin), s.y1, Min16(hi, window_.xMax), s.y1};
+      return true;
+    }
+    return ClipSegment(s, window_);
+  }
+
+  ClipWindow window_{};
+  int16_t lastColumn_ = 0;
+  int16_t rows_ = 0;
+};
+
+void FillGeneralZoomed(const TrackShape& t) {
+  MappedQuad quad;
+  if (!quad.Begin()) return;
+  // The outline's four lines, in its order and directions.
+  quad.Enter(t.a1, t.b1);
+  quad.Enter(t.a1, t.a2);
+  quad.Enter(t.b2, t.b1);
+  quad.Enter(t.b2, t.a2);
+  quad.Fill();
+}
+
+}  // namespace
+
+void DrawTrack(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width, uint8_t mode) {
+  const TrackShape t = ShapeTrack(x1, y1, x2, y2, width);
+  const bool straight = t.kind == TrackCase::Horizontal || t.kind == TrackCase::Vertical;
+  if (straight || !Rejected(t)) {
+    if (mode == 0) {
+      Line(t.a1, t.b1);
+      Line(t.a1, t.a2);
+      Line(t.b2, t.b1);
+      Line(t.b2, t.a2);
+    } else {
+      switch (t.kind) {
+        case TrackCase::Horizontal:
+        case TrackCase::Vertical:
+          FillRect(Min16(t.a1.x, t.b2.x), Min16(t.a1.y, t.b2.y), Max16(t.a1.x, t.b2.x),
+                   Max16(t.a1.y, t.b2.y));
+          break;
+        case TrackCase::Diagonal:
+          FillDiagonal(x1, y1, x2, y2, t);
+          break;
+        case TrackCase::General:
+          if (state.zoom == 1)
+            FillGeneralAtZoomOne(t);
+          else
+            FillGeneralZoomed(t);
+          break;
+      }
+      if (mode == 2 && t.halfWidth >= 2) {
+        const int16_t r = static_cast<int16_t>(t.halfWidth);
+        FillCircle(x2, y2, r);
+        FillCircle(x1, y1, r);
+      }
+    }
+  }
+  state.posX = x2;
+  state.posY = y2;
+}
+
+void DrawTrackRel(int16_t dx, int16_t dy, int16_t width, uint8_t mode) {
+  DrawTrack(state.posX, state.posY, Add16(state.posX, dx), Add16(state.posY, dy), width, mode);
+}
+
+}  // namespace gm720
