@@ -17,10 +17,12 @@
 // they are FarPtrs. Nothing here throws; a call that cannot be made says why in its outcome.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frame/driver_state.h"
+#include "host/host_memory.h"
 #include "platform/far_ptr.h"
 #include "platform/hosted/adapter_model.h"
 #include "platform/hosted/dos_memory.h"
@@ -36,6 +38,7 @@ struct CallOutcome {
   std::string error;
   uint16_t ax = 0;
   uint16_t dx = 0;
+  std::optional<uint64_t> instructions;  // what the image executed, where a backend counts them
 };
 
 // The adapter's registers as last written, and the driver's activity on it.
@@ -79,6 +82,9 @@ class Backend {
   virtual std::vector<sim::BlockInfo> DosBlocks() const = 0;
   // What function 09h has printed since power-on.
   virtual std::string DosStdout() const = 0;
+
+  // The paragraphs the host allocates for the image's block.
+  virtual uint16_t ImageBlockParagraphs() const { return kImageBlockParagraphs; }
 
   // Puts the image into the DOS block at `segment`, which the host has allocated, as a host
   // loads it; the image's DriverState and DriverInfo hold their load-time values.

@@ -41,6 +41,7 @@ Json Calls(const RunResult& run) {
     j["slot"] = c.slot < 0 ? Json(nullptr) : Json(c.slot);
     j["ax"] = c.ax;
     j["dx"] = c.dx;
+    if (c.instructions) j["instructions"] = *c.instructions;
     Json out = Json::object();
     for (const OutCell& cell : c.outs) out[cell.name] = OutValue(cell);
     j["out"] = out;

@@ -50,7 +50,7 @@ class Runner {
     const uint16_t hostParagraphs =
         std::max<uint16_t>(kHostBlockParagraphs, static_cast<uint16_t>((kCallDataOffset + data + 15) / 16));
     const sim::DosReply host = be_.DosAllocate(hostParagraphs, sim::kOwnerHost);
-    const sim::DosReply image = be_.DosAllocate(kImageBlockParagraphs, sim::kOwnerImage);
+    const sim::DosReply image = be_.DosAllocate(be_.ImageBlockParagraphs(), sim::kOwnerImage);
     if (!host.ok || !image.ok) Fail(0, "DOS refused the host's or the image's block");
     host_ = host.ax;
     result_.hostSegment = host.ax;
@@ -99,6 +99,7 @@ class Runner {
     call.entry = "DriverInit";
     call.ax = r.ax;
     call.dx = r.dx;
+    call.instructions = r.instructions;
     call.loadRecord = view;
     Record(std::move(call));
   }
@@ -144,6 +145,7 @@ class Runner {
     call.slot = s.slot;
     call.ax = r.ax;
     call.dx = r.dx;
+    call.instructions = r.instructions;
     for (size_t i = 0; i < s.args.size(); ++i) {
       if (s.args[i].form != ArgForm::Out) continue;
       OutCell cell{spec.args[i].name, spec.args[i].kind, {}};

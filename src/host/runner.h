@@ -33,6 +33,7 @@ struct CallRecord {
   std::string entry;
   int slot = -1;  // -1 for DriverInit
   uint16_t ax = 0, dx = 0;
+  std::optional<uint64_t> instructions;
   std::vector<OutCell> outs;
   std::optional<LoadRecordView> loadRecord;  // DriverInit only
 };

@@ -1,0 +1,111 @@
+#include "host/emulated/emulated_backend.h"
+
+#include <algorithm>
+
+#include "host/host_memory.h"
+
+namespace gm720::host {
+
+void EmulatedBackend::PowerOn() {
+  pc_.PowerOn();
+  violationsTaken_ = 0;
+  violationCountTaken_ = 0;
+}
+
+// The image is larger than the hosted stand-in's block; a host gives it what its header asks.
+uint16_t EmulatedBackend::ImageBlockParagraphs() const {
+  return std::max(kImageBlockParagraphs, pc_.Image().BlockParagraphs());
+}
+
+sim::DosReply EmulatedBackend::DosAllocate(uint16_t paragraphs, uint16_t owner) {
+  return pc_.Machine().HostAllocate(paragraphs, owner);
+}
+
+sim::DosReply EmulatedBackend::DosFree(uint16_t segment) { return pc_.Machine().dos.Free(segment); }
+
+std::vector<sim::BlockInfo> EmulatedBackend::DosBlocks() const {
+  std::vector<sim::BlockInfo> blocks;
+  pc_.Machine().dos.Walk(blocks);
+  return blocks;
+}
+
+std::string EmulatedBackend::DosStdout() const { return pc_.Machine().dosStdout; }
+
+void EmulatedBackend::LoadImage(uint16_t segment) { pc_.LoadImage(segment); }
+
+void EmulatedBackend::SetBiosMode(uint8_t mode, uint8_t page) {
+  platform::IntRegs regs;
+  regs.ax = mode;  // AH = 00h
+  pc_.Machine().Interrupt(0x10, regs);
+  regs = {};
+  regs.ax = static_cast<uint16_t>(0x0500 | page);
+  pc_.Machine().Interrupt(0x10, regs);
+}
+
+uint8_t EmulatedBackend::Peek(uint32_t linear) const { return pc_.Machine().Peek(linear); }
+void EmulatedBackend::Poke(uint32_t linear, uint8_t value) { pc_.Machine().Poke(linear, value); }
+
+CallOutcome EmulatedBackend::Outcome(const emulated::CallReport& r) {
+  CallOutcome o;
+  o.ok = r.ok;
+  o.error = r.error;
+  o.ax = r.ax;
+  o.dx = r.dx;
+  o.instructions = r.instructions;
+  return o;
+}
+
+CallOutcome EmulatedBackend::DriverInit(FarPtr record, const std::vector<sim::HostCell>& writable) {
+  return Outcome(pc_.DriverInit(record, writable));
+}
+
+CallOutcome EmulatedBackend::CallEntry(FarPtr entry, const std::vector<uint16_t>& pushed,
+                                       const std::vector<sim::HostCell>& writable) {
+  return Outcome(pc_.FarCall(entry, pushed, writable));
+}
+
+NewViolations EmulatedBackend::TakeViolations() {
+  const sim::Machine& m = pc_.Machine();
+  NewViolations found;
+  for (size_t i = violationsTaken_; i < m.violations.size(); ++i) found.texts.push_back(m.violations[i]);
+  found.notKept = m.violationCount - violationCountTaken_ - found.texts.size();
+  violationsTaken_ = m.violations.size();
+  violationCountTaken_ = m.violationCount;
+  return found;
+}
+
+std::vector<uint8_t> EmulatedBackend::VideoMemory() const {
+  std::vector<uint8_t> bytes(2 * sim::AdapterModel::kBankBytes);
+  for (int bank = 0; bank < 2; ++bank) {
+    const uint8_t* b = pc_.Machine().adapter.Bank(bank);
+    std::copy(b, b + sim::AdapterModel::kBankBytes, bytes.begin() + bank * sim::AdapterModel::kBankBytes);
+  }
+  return bytes;
+}
+
+const std::vector<sim::PortWriteRecord>& EmulatedBackend::PortLog() const { return pc_.Machine().adapter.portLog; }
+
+AdapterSnapshot EmulatedBackend::Adapter() const {
+  const sim::Machine& m = pc_.Machine();
+  const sim::AdapterModel& a = m.adapter;
+  AdapterSnapshot s;
+  s.modeControl = a.modeControl;
+  s.colorSelect = a.colorSelect;
+  s.bankRegister = a.bankRegister;
+  std::copy(std::begin(a.crtc), std::end(a.crtc), s.crtc.begin());
+  s.portWrites = a.portLog.size();
+  s.bankRegisterWrites = a.bankRegisterWrites;
+  s.videoReads = m.videoReads;  // reads are not watched here: stays 0
+  s.videoWrites = m.videoWrites;
+  return s;
+}
+
+BiosSnapshot EmulatedBackend::Bios() const {
+  const sim::Machine& m = pc_.Machine();
+  return BiosSnapshot{m.biosMode, m.biosPage, m.cursorRow, m.cursorCol};
+}
+
+DriverState EmulatedBackend::ReadState() const { return pc_.ReadState(); }
+DriverInfo EmulatedBackend::ReadInfo() const { return pc_.ReadInfo(); }
+
+}  // namespace gm720::host

@@ -1,0 +1,44 @@
+#pragma once
+// The real-mode image in the emulated PC, as a backend of the call-script runner
+// (`gm720 run --image FILE`). Each call's outcome carries the instructions the image ran.
+#include "host/backend.h"
+#include "host/emulated/emulated_pc.h"
+
+namespace gm720::host {
+
+class EmulatedBackend : public Backend {
+ public:
+  explicit EmulatedBackend(emulated::MzFile image) : pc_(std::move(image)) {}
+
+  emulated::EmulatedPc& Pc() { return pc_; }
+
+  void PowerOn() override;
+  uint16_t ImageBlockParagraphs() const override;
+  sim::DosReply DosAllocate(uint16_t paragraphs, uint16_t owner) override;
+  sim::DosReply DosFree(uint16_t segment) override;
+  std::vector<sim::BlockInfo> DosBlocks() const override;
+  std::string DosStdout() const override;
+  void LoadImage(uint16_t segment) override;
+  void SetBiosMode(uint8_t mode, uint8_t page) override;
+  uint8_t Peek(uint32_t linear) const override;
+  void Poke(uint32_t linear, uint8_t value) override;
+  CallOutcome DriverInit(FarPtr record, const std::vector<sim::HostCell>& writable) override;
+  CallOutcome CallEntry(FarPtr entry, const std::vector<uint16_t>& pushed,
+                        const std::vector<sim::HostCell>& writable) override;
+  NewViolations TakeViolations() override;
+  std::vector<uint8_t> VideoMemory() const override;
+  const std::vector<sim::PortWriteRecord>& PortLog() const override;
+  AdapterSnapshot Adapter() const override;
+  BiosSnapshot Bios() const override;
+  DriverState ReadState() const override;
+  DriverInfo ReadInfo() const override;
+
+ private:
+  static CallOutcome Outcome(const emulated::CallReport& r);
+
+  emulated::EmulatedPc pc_;
+  size_t violationsTaken_ = 0;
+  uint64_t violationCountTaken_ = 0;
+};
+
+}  // namespace gm720::host

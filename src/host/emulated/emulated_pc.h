@@ -1,0 +1,101 @@
+#pragma once
+// A PC that runs the real-mode image: Unicorn's 16-bit x86 over the simulated PC's memory,
+// DOS, video BIOS and adapter (a sim::Machine of its own), with the same violation rules.
+//
+//   - INT 21h and INT 10h go to the machine's DOS and BIOS; any other interrupt (which is
+//     how a CPU exception shows, a division by zero for one) stops the call.
+//   - OUT goes to the machine's adapter. The window at A000 is the machine's memory there:
+//     every write to it is also made to the bank the BankRegister selects, and a bank change
+//     copies the newly selected bank into the window, so reads see the right bank.
+//   - Every write the image makes passes the machine's rules (its DOS blocks, the host cells
+//     of the call, the displayed rows); the mode set's word-string clear of a whole bank is
+//     allowed. Reads cannot be watched (a read hook breaks far returns in this Unicorn), so
+//     reads of freed memory show only as a difference from the hosted build.
+//
+// The host side of a far call lives below the first DOS block: its stack at 0050:0200 and
+// down, and the return address 0070:0000 at which the emulation stops.
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "frame/driver_state.h"
+#include "host/emulated/mz_file.h"
+#include "platform/far_ptr.h"
+#include "platform/hosted/machine.h"
+
+struct uc_struct;
+
+namespace gm720::emulated {
+
+inline constexpr uint16_t kHostStackSegment = 0x0050;
+inline constexpr uint16_t kHostStackTop = 0x0200;
+inline constexpr FarPtr kReturnAddress{0x0000, 0x0070};
+
+struct CallReport {
+  bool ok = true;
+  std::string error;  // why the call failed, in a few words
+  uint16_t ax = 0;
+  uint16_t dx = 0;
+  uint64_t instructions = 0;  // executed by the image during the call
+  uint16_t stackBytes = 0;    // deepest use of the private stack so far
+};
+
+class EmulatedPc {
+ public:
+  explicit EmulatedPc(MzFile image, uint32_t garbageSeed = 0x6D720);
+  ~EmulatedPc();
+  EmulatedPc(const EmulatedPc&) = delete;
+  EmulatedPc& operator=(const EmulatedPc&) = delete;
+
+  sim::Machine& Machine() { return *machine_; }
+  const sim::Machine& Machine() const { return *machine_; }
+  const MzFile& Image() const { return image_; }
+
+  void PowerOn(const sim::MachineOptions& options = {});
+
+  // Copies the load image into the block at `segment` (which the host allocated) and adds
+  // the segment to every fix-up, as a host loads it.
+  void LoadImage(uint16_t segment);
+  uint16_t ImageSegment() const { return segment_; }
+
+  // Far call to image offset 0 with the LoadRecord's far pointer pushed.
+  CallReport DriverInit(FarPtr record, const std::vector<sim::HostCell>& writable);
+  // Far call to `target` with `pushed` (leftmost first, a far pointer as segment, offset).
+  CallReport FarCall(FarPtr target, const std::vector<uint16_t>& pushed,
+                     const std::vector<sim::HostCell>& writable);
+
+  // The far address of a slot, read from the EntryTable in memory.
+  FarPtr EntryAddress(int slot) const;
+
+  // The image's records, read from its data area: the DriverState begins it, and the
+  // DriverInfo lies just before the name the header points to.
+  DriverState ReadState() const;
+  DriverInfo ReadInfo() const;
+
+  uint64_t TotalInstructions() const { return totalInstructions_; }
+
+ private:
+  friend struct Hooks;
+
+  uint32_t PrivateStackTop() const;
+  void StopWith(const std::string& why);
+  void Violation(const std::string& what);
+
+  MzFile image_;
+  std::unique_ptr<sim::Machine> machine_;
+  uc_struct* uc_ = nullptr;
+  uint16_t segment_ = 0;
+  std::mt19937 garbage_;
+
+  // Per call.
+  std::string stopReason_;
+  uint64_t instructions_ = 0;
+  uint32_t lowestStackWrite_ = 0;
+  uint64_t totalInstructions_ = 0;
+  std::unordered_map<uint64_t, uint32_t> blockInstructions_;
+};
+
+}  // namespace gm720::emulated

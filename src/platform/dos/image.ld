@@ -1,0 +1,77 @@
+/* The driver's DOS executable: a 32-byte MZ header, then the load image, one segment linked
+ * at offset 0. The image carries every initial value: .bss and the private stack are part
+ * of the loaded data, as zeros in the file. The offsets a host relies on are asserted here,
+ * so a layout mistake is a link error.
+ */
+OUTPUT_FORMAT("elf32-i386")
+OUTPUT_ARCH(i386)
+ENTRY(gm720_image_start)
+
+gm720_mz_header_bytes = 0x20;
+
+SECTIONS
+{
+  /* In the file, not in memory: placed far from the image so the addresses never meet. */
+  .mz 0x100000 : AT(0)
+  {
+    SHORT(0x5A4D)                                     /* "MZ" */
+    SHORT(gm720_file_bytes % 512)                     /* bytes in the last page */
+    SHORT((gm720_file_bytes + 511) / 512)             /* pages, the last one partly used */
+    SHORT(1)                                          /* relocations */
+    SHORT(gm720_mz_header_bytes / 16)                 /* header paragraphs */
+    SHORT(gm720_resident_paragraphs - gm720_image_end / 16)  /* extra paragraphs needed */
+    SHORT(gm720_resident_paragraphs - gm720_image_end / 16)  /* and wanted */
+    SHORT(gm720_data_start / 16)                      /* SS: the data paragraph */
+    SHORT(gm720_stack_top - gm720_data_start)         /* SP: the top of the private stack */
+    SHORT(0)                                          /* checksum */
+    SHORT(0)                                          /* IP */
+    SHORT(0)                                          /* CS */
+    SHORT(0x1C)                                       /* relocation table */
+    SHORT(0)                                          /* overlay */
+    SHORT(gm720_name_pointer + 2)                     /* the name pointer's segment word */
+    SHORT(0)
+  }
+
+  .image 0 : AT(gm720_mz_header_bytes)
+  {
+    KEEP(*(.image.header))
+    gm720_code_start = .;
+    KEEP(*(.text.thunks.slots))
+    *(.text.thunks)
+    *(.text .text.*)
+
+    /* The data area: the DriverState first, then the DriverInfo and the name after it. */
+    . = ALIGN(32);
+    gm720_data_start = .;
+    KEEP(*(.data._ZN5gm7205stateE))
+    . = ALIGN(32) + 16;              /* the name is 32-byte aligned and must follow at once */
+    KEEP(*(.data._ZN5gm7204infoE))
+    KEEP(*(.rodata._ZN5gm72010DriverNameE))
+    *(.rodata .rodata.*)
+    *(.data .data.*)
+    *(.bss .bss.* COMMON)
+    . = ALIGN(16);
+    gm720_image_end = .;
+  }
+
+  .static_constructors : { *(.init_array*) *(.ctors*) *(.fini_array*) *(.dtors*) }
+  /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }
+}
+
+gm720_file_bytes = gm720_mz_header_bytes + gm720_image_end;
+/* The paragraph where the data begins, its paragraphs, and two to spare. */
+gm720_resident_paragraphs = ABSOLUTE(gm720_data_start / 16 + (gm720_image_end - gm720_data_start) / 16 + 2);
+
+ASSERT(SIZEOF(.mz) == gm720_mz_header_bytes, "the MZ header is two paragraphs")
+ASSERT(gm720_image_start == 0x0000, "the jump to DriverInit is at 0")
+ASSERT(gm720_name_pointer == 0x0003, "the name pointer is at 3")
+ASSERT(gm720_notice == 0x0007, "the sign-on notice is at 7")
+ASSERT(gm720_stubs == 0x0057, "the far-return stubs are at 0x57")
+ASSERT(gm720_entry_table == 0x0073, "the EntryTable is at 0x73")
+ASSERT(gm720_code_start == 0x00DB, "the code begins at 0xDB")
+ASSERT(gm720_driver_init_thunk == 0x00DB, "DriverInit's way in begins the code")
+ASSERT(_ZN5gm7205stateE == gm720_data_start, "the DriverState begins the data area")
+ASSERT(_ZN5gm72010DriverNameE == _ZN5gm7204infoE + 16, "the name follows the DriverInfo")
+ASSERT(gm720_stack_top <= gm720_image_end, "the private stack lies inside the image")
+ASSERT(gm720_image_end <= 0x10000, "the image fits one segment")
+ASSERT(SIZEOF(.static_constructors) == 0, "the image needs no static constructors")

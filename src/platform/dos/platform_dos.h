@@ -1,0 +1,215 @@
+#pragma once
+// The platform functions of the real-mode image (g++ -m16, a 386 or later).
+//
+// The compiled code runs with CS = DS = ES = SS = the image segment, the direction flag
+// clear and the upper half of ESP zero; the entry thunks set that up. They also load GS with
+// the video window's segment (A000), so the pixel paths never reload a segment register;
+// host memory goes through FS, loaded for each access. Every string instruction here names
+// 16-bit registers, so that offsets and counts wrap at 64 KB exactly as the hosted build's
+// uint16_t arithmetic does; ES is pushed and popped around those that need it elsewhere.
+#include <cstdint>
+
+#include "platform/platform_types.h"
+
+namespace gm720::platform {
+
+namespace dos {
+
+inline constexpr uint16_t kVideoSegment = 0xA000;
+
+inline void LoadFs(uint16_t segment) { asm volatile("movw %w0, %%fs" : : "r"(segment)); }
+
+}  // namespace dos
+
+inline uint8_t FarRead8(FarPtr p) {
+  dos::LoadFs(p.segment);
+  uint8_t v;
+  asm volatile("movb %%fs:(%w1), %0" : "=q"(v) : "b"(p.offset));
+  return v;
+}
+
+// A word at offset 0xFFFF would run past the segment (a fault on a real CPU); the hosted
+// build takes its second byte from offset 0, and so does this.
+inline uint16_t FarRead16(FarPtr p) {
+  if (p.offset == 0xFFFF) return static_cast<uint16_t>(FarRead8(p) | (FarRead8(FarPtr{0, p.segment}) << 8));
+  dos::LoadFs(p.segment);
+  uint16_t v;
+  asm volatile("movw %%fs:(%w1), %w0" : "=r"(v) : "b"(p.offset));
+  return v;
+}
+
+inline void FarWrite8(FarPtr p, uint8_t v) {
+  dos::LoadFs(p.segment);
+  asm volatile("movb %1, %%fs:(%w0)" : : "b"(p.offset), "q"(v));
+}
+
+inline void FarWrite16(FarPtr p, uint16_t v) {
+  if (p.offset == 0xFFFF) {
+    FarWrite8(p, static_cast<uint8_t>(v));
+    FarWrite8(FarPtr{0, p.segment}, static_cast<uint8_t>(v >> 8));
+    return;
+  }
+  dos::LoadFs(p.segment);
+  asm volatile("movw %w1, %%fs:(%w0)" : : "b"(p.offset), "r"(v));
+}
+
+inline void FarFill16(FarPtr p, uint16_t words, uint16_t v) {
+  if (p.offset & 1) {  // an odd start would put a word across the segment's end
+    for (uint16_t i = 0; i < words; ++i) FarWrite16(FarAdd(p, static_cast<uint16_t>(2 * i)), v);
+    return;
+  }
+  uint16_t di = p.offset, cx = words;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w3, %%es\n\t"
+      "rep stosw %%ax, %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+D"(di), "+c"(cx)
+      : "a"(v), "b"(p.segment));
+}
+
+inline uint8_t VideoRead(uint16_t offset) {
+  uint8_t v;
+  asm volatile("movb %%gs:(%w1), %0" : "=q"(v) : "b"(offset));
+  return v;
+}
+
+inline void VideoWrite(uint16_t offset, uint8_t v) {
+  asm volatile("movb %1, %%gs:(%w0)" : : "b"(offset), "q"(v));
+}
+
+inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
+  asm volatile(
+      "pushw %%es\n\t"
+      "pushw %%gs\n\t"
+      "popw %%es\n\t"
+      "rep stosb %%al, %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+D"(offset), "+c"(count)
+      : "a"(v));
+}
+
+// Read-modify-write runs: four instructions a byte.
+inline void VideoOrRun(uint16_t offset, uint16_t count, uint8_t pattern) {
+  if (count == 0) return;
+  asm volatile(
+      "1:\n\t"
+      "orb %b2, %%gs:(%%di)\n\t"
+      "incw %%di\n\t"
+      "decw %%cx\n\t"
+      "jnz 1b"
+      : "+D"(offset), "+c"(count)
+      : "q"(pattern)
+      : "cc");
+}
+
+inline void VideoXorRun(uint16_t offset, uint16_t count, uint8_t pattern) {
+  if (count == 0) return;
+  asm volatile(
+      "1:\n\t"
+      "xorb %b2, %%gs:(%%di)\n\t"
+      "incw %%di\n\t"
+      "decw %%cx\n\t"
+      "jnz 1b"
+      : "+D"(offset), "+c"(count)
+      : "q"(pattern)
+      : "cc");
+}
+
+inline void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) {
+  uint16_t di = dst.offset;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w3, %%es\n\t"
+      "rep movsb %%gs:(%%si), %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+S"(offset), "+D"(di), "+c"(count)
+      : "b"(dst.segment));
+}
+
+inline void FarToVideo(uint16_t offset, FarPtr src, uint16_t count) {
+  dos::LoadFs(src.segment);
+  uint16_t si = src.offset;
+  asm volatile(
+      "pushw %%es\n\t"
+      "pushw %%gs\n\t"
+      "popw %%es\n\t"
+      "rep movsb %%fs:(%%si), %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+S"(si), "+D"(offset), "+c"(count));
+}
+
+// The mode set's clear of a bank: the only word-string store into the window.
+inline void VideoClearWindow() {
+  uint16_t di = 0, cx = 0x8000;
+  asm volatile(
+      "pushw %%es\n\t"
+      "pushw %%gs\n\t"
+      "popw %%es\n\t"
+      "rep stosw %%ax, %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+D"(di), "+c"(cx)
+      : "a"(uint16_t{0}));
+}
+
+inline void PortWrite(Port port, uint8_t v) {
+  asm volatile("outb %b0, %w1" : : "a"(v), "d"(static_cast<uint16_t>(port)));
+}
+
+// DS and ES come from the record; BP is kept, since some video BIOSes lose it. GS is loaded
+// again afterwards in case the service changed it.
+inline void IntCall(uint8_t vector, IntRegs& regs) {
+  uint16_t ax = regs.ax, bx = regs.bx, cx = regs.cx, dx = regs.dx;
+  uint16_t si = regs.ds, di = regs.es;
+#define GM720_INT_CALL(n)                                                          \
+  asm volatile(                                                                    \
+      "pushw %%ds\n\t"                                                             \
+      "pushw %%es\n\t"                                                             \
+      "pushl %%ebp\n\t"                                                            \
+      "movw %%si, %%ds\n\t"                                                        \
+      "movw %%di, %%es\n\t"                                                        \
+      "int $" #n "\n\t"                                                            \
+      "popl %%ebp\n\t"                                                             \
+      "popw %%es\n\t"                                                              \
+      "popw %%ds\n\t"                                                              \
+      "sbbw %%si, %%si"                                                            \
+      : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si), "+D"(di)                 \
+      :                                                                            \
+      : "memory", "cc")
+  if (vector == 0x21) {
+    GM720_INT_CALL(0x21);
+  } else if (vector == 0x10) {
+    GM720_INT_CALL(0x10);
+  } else {
+    return;  // the driver asks for no other service
+  }
+#undef GM720_INT_CALL
+  asm volatile("movw %w0, %%gs" : : "r"(dos::kVideoSegment));
+  regs.ax = ax;
+  regs.bx = bx;
+  regs.cx = cx;
+  regs.dx = dx;
+  regs.carry = si != 0;
+}
+
+inline void DisableInterrupts() { asm volatile("cli" : : : "memory"); }
+inline void EnableInterrupts() { asm volatile("sti" : : : "memory"); }
+
+inline uint16_t ImageSegment() {
+  uint16_t cs;
+  asm("movw %%cs, %w0" : "=r"(cs));
+  return cs;
+}
+
+}  // namespace gm720::platform
+
+// Worked out by the linker script from the image's own layout.
+extern "C" char gm720_resident_paragraphs[];
+
+namespace gm720::platform {
+
+inline uint16_t ResidentParagraphs() {
+  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(gm720_resident_paragraphs));
+}
+
+}  // namespace gm720::platform
