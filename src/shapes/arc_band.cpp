@@ -10,6 +10,15 @@ namespace gm720 {
 
 namespace {
 
+// World rows per screen row under the mapping in force: the first offset the ZoomTable
+// sends to screen row 1. That is the zoom, unless RestoreState brought back a zoom the
+// table was not built for; then the table's own, which is what DrawLine maps by.
+uint16_t WorldRowsPerScreenRow() {
+  for (uint16_t v = 1; v < 32768; ++v)
+    if (ZoomLookup(v) != 0) return v;
+  return 1;
+}
+
 // The band's outline goes into the SpanTable by the screen row each world row lands on,
 // entry i holding screen row originY + i. At zoom 1 that is the world row clipYMin + i, as
 // ever; at larger zooms the several world rows of one screen row share an entry, so the
@@ -19,7 +28,7 @@ struct BandTable {
   int16_t cx, cy;
   int16_t ymin, ymax;
   int16_t count;
-  uint16_t zoom;
+  uint16_t zoom;  // world rows per entry
 
   // The world rows, relative to the centre, that can land in an entry.
   int32_t FirstRow() const { return int32_t{ymin} - cy; }
@@ -86,7 +95,7 @@ void FillArcBand(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int
   // The table is cut to the ScratchBuffer, and is empty without one.
   const int16_t count = BeginSpanTable();
   if (count <= 0) return;
-  const BandTable table{cx, cy, state.clipYMin, state.clipYMax, count, state.zoom};
+  const BandTable table{cx, cy, state.clipYMin, state.clipYMax, count, WorldRowsPerScreenRow()};
 
   EnterStraightEdge(table, c.ain, c.aout);
   EnterStraightEdge(table, c.bin, c.bout);
