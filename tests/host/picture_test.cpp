@@ -1,0 +1,126 @@
+// Pictures of the screen: the interlaced decoding, PGM values, PNG colours and sizes, and
+// @png/@pgm writing the screen as it is at their line.
+#include "host/picture.h"
+
+#include <optional>
+
+#include "host/harness_support.h"
+
+namespace gm720::host::testing {
+namespace {
+
+// Pixel value v at (x, y), written by the adapter's layout into a bank image.
+void Put(std::vector<uint8_t>& video, int x, int y, int v) {
+  const size_t at = ((y & 2) ? 0x10000 : 0) + ((y & 1) ? 0x8000 : 0) + size_t(y >> 2) * 180 + (x >> 2);
+  video[at] = static_cast<uint8_t>(video[at] | v << (6 - 2 * (x & 3)));
+}
+
+TEST(Picture, DecodesTheInterlacedBanks) {
+  std::vector<uint8_t> video(0x20000);
+  video[0x10000 + 0x00B5] = 0x30;  // (5, 6): bank 0x40, offset 0x00B5, mask 0x30
+  video[0x10000 + 0xC64F] = 0x02;  // (719, 399): bank 0x40, offset 0xC64F, mask 0x03
+  video[0x8000] = 0x40;            // (0, 1): bank 0x00, second half
+  video[0x00B4] = 0x80;            // (0, 4): the next row group
+  video[0x4650] = 0xFF;            // past the displayed rows: not on the screen
+  const Screen s = DecodeScreen(video);
+  ASSERT_EQ(s.size(), 720u * 400u);
+  EXPECT_EQ(s[6 * 720 + 5], 3);
+  EXPECT_EQ(s[399 * 720 + 719], 2);
+  EXPECT_EQ(s[1 * 720 + 0], 1);
+  EXPECT_EQ(s[4 * 720 + 0], 2);
+  int set = 0;
+  for (uint8_t v : s) set += v != 0;
+  EXPECT_EQ(set, 4);
+}
+
+TEST(Picture, PgmHoldsPixelValues) {
+  ScratchDir dir;
+  std::vector<uint8_t> video(0x20000);
+  Put(video, 3, 2, 1);
+  Put(video, 719, 0, 3);
+  ASSERT_EQ(WritePgm(dir / "s.pgm", DecodeScreen(video)), "");
+  const std::vector<uint8_t> pgm = ReadBytes(dir / "s.pgm");
+  const std::string header = "P5\n720 400\n3\n";
+  ASSERT_EQ(pgm.size(), header.size() + 720 * 400);
+  EXPECT_EQ(std::string(pgm.begin(), pgm.begin() + header.size()), header);
+  const uint8_t* pixels = pgm.data() + header.size();
+  EXPECT_EQ(pixels[2 * 720 + 3], 1);
+  EXPECT_EQ(pixels[719], 3);
+  EXPECT_EQ(pixels[0], 0);
+}
+
+TEST(Picture, PngScalesStretchesAndColours) {
+  ScratchDir dir;
+  std::vector<uint8_t> video(0x20000);
+  Put(video, 1, 0, 1);
+  Put(video, 2, 0, 2);
+  Put(video, 3, 0, 3);
+  Put(video, 0, 399, 3);
+  const Screen screen = DecodeScreen(video);
+
+  ASSERT_EQ(WritePng(dir / "plain.png", screen, {}), "");
+  Rgb png = ReadPng(dir / "plain.png");
+  EXPECT_EQ(png.width, 720);
+  EXPECT_EQ(png.height, 400);
+  EXPECT_EQ(png.At(0, 0), 0x000000u);
+  EXPECT_EQ(png.At(1, 0), 0x00AA00u);
+  EXPECT_EQ(png.At(2, 0), 0xAA0000u);
+  EXPECT_EQ(png.At(3, 0), 0xAA5500u);
+
+  PictureOptions big;
+  big.scale = 2;
+  big.aspect = true;
+  ASSERT_TRUE(ParsePalette("gray", big.palette));
+  ASSERT_EQ(WritePng(dir / "big.png", screen, big), "");
+  png = ReadPng(dir / "big.png");
+  EXPECT_EQ(png.width, 1440);
+  EXPECT_EQ(png.height, 1080);
+  EXPECT_EQ(png.At(2, 1), 0x555555u);  // pixel (1, 0) covers 2 x 2 and more rows down
+  EXPECT_EQ(png.At(3, 2), 0x555555u);
+  EXPECT_EQ(png.At(7, 0), 0xFFFFFFu);
+  EXPECT_EQ(png.At(1, 1079), 0xFFFFFFu);  // the last row reaches the bottom
+  EXPECT_EQ(png.At(2, 1079), 0x000000u);
+}
+
+TEST(Picture, PalettesByNameOrFourHexColours) {
+  Palette p{};
+  EXPECT_TRUE(ParsePalette("112233,#445566,778899,aabbcc", p));
+  EXPECT_EQ(p.rgb, (std::array<uint32_t, 4>{0x112233, 0x445566, 0x778899, 0xAABBCC}));
+  EXPECT_TRUE(ParsePalette("cga0", p));
+  EXPECT_EQ(p.rgb, kDefaultPalette.rgb);
+  for (const char* bad : {"", "red", "000000,00AA00,AA0000", "000000,00AA00,AA0000,AA5500,FFFFFF",
+                          "00000G,00AA00,AA0000,AA5500", "0000000,00AA00,AA0000,AA5500"})
+    EXPECT_FALSE(ParsePalette(bad, p)) << bad;
+}
+
+TEST(Picture, DirectivesWriteTheScreenAsItIsAtTheirLine) {
+  ScratchDir dir;
+  struct InDir {
+    std::filesystem::path before = std::filesystem::current_path();
+    explicit InDir(const std::filesystem::path& p) { std::filesystem::current_path(p); }
+    ~InDir() { std::filesystem::current_path(before); }
+  };
+  std::optional<InDir> cwd(std::in_place, dir.path());  // a relative file is taken from here
+  const Ran r = RunText(
+      "OpenGraphics out 4 out\n"
+      "NullEntry 1 0x00B5 0x30\n"  // (5, 6) = 3
+      "@pgm early.pgm\n"
+      "@png early.png\n"
+      "NullEntry 0 0 0xC0\n"       // (0, 0) = 3
+      "@pgm " + (dir / "late.pgm") + "\n",
+      &TestDriver);
+  cwd.reset();
+
+  const std::vector<uint8_t> early = ReadBytes(dir / "early.pgm");
+  const std::vector<uint8_t> late = ReadBytes(dir / "late.pgm");
+  ASSERT_EQ(early.size(), 13 + 720u * 400u);
+  ASSERT_EQ(late.size(), early.size());
+  EXPECT_EQ(early[13 + 6 * 720 + 5], 3);
+  EXPECT_EQ(early[13 + 0], 0);
+  EXPECT_EQ(late[13 + 0], 3);
+  EXPECT_EQ(ReadPng(dir / "early.png").At(5, 6), 0xAA5500u);
+  EXPECT_TRUE(r.report["violations"].empty());
+}
+
+}  // namespace
+}  // namespace gm720::host::testing
