@@ -303,8 +303,7 @@ TEST_F(ArcBandTest, ZoomedBandsShowEveryWorldRowOnceAndWhole) {
   };
   for (const Case c : {Case{300, 200, 380, 150, 340, 280, 35, 14},
                        Case{300, 600, 220, 560, 290, 690, 50, 31}}) {
-    // The world picture, drawn at zoom 1 through a window that starts at the band's band of
-    // 400 rows.
+    // The world picture, drawn at zoom 1 through the window of 400 rows that holds the band.
     const int top = c.cy < 400 ? 0 : 400;
     Window(0, top, 719, top + 399);
     ClearScreen();

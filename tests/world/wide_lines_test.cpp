@@ -51,8 +51,11 @@ class WideLinesTest : public WorldFixture {
   // Host data at offset 0x800 of the host block.
   FarPtr PointList(std::initializer_list<int> words) {
     const FarPtr p{0x800, hostSegment};
-    uint16_t k = 0;
-    for (int w : words) pc.PokeWord(Linear(FarAdd(p, k)), W(w)), k = static_cast<uint16_t>(k + 2);
+    uint16_t at = 0;
+    for (int w : words) {
+      pc.PokeWord(Linear(FarAdd(p, at)), W(w));
+      at = static_cast<uint16_t>(at + 2);
+    }
     return p;
   }
   void Points(int count, FarPtr list) { Call("DrawPointList", {W(count), list.segment, list.offset}); }
