@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "adapter/color.h"
+#include "cursor/cursor.h"
 #include "frame/driver_state.h"
 #include "frame/entry_invoke.h"
 #include "frame/lifecycle.h"
@@ -83,8 +84,8 @@ constexpr EntrySpec EntryTable[kEntryCount] = {
     Describe("SetClipWindow", 8, R::None,
              {{"xmin", K::Int16}, {"ymin", K::Int16}, {"xmax", K::Int16}, {"ymax", K::Int16}}, Bind<&SetClipWindow>()),
     Describe("SetViewportOrigin", 4, R::None, {kX, kY}, Bind<&SetViewportOrigin>()),
-    Describe("UpdateCursor", 6, R::None, {{"visible", K::Byte}, kX, kY}, kNotBuilt),
-    Describe("SetCursorStyle", 4, R::None, {{"style", K::Byte}, kSize}, kNotBuilt),
+    Describe("UpdateCursor", 6, R::None, {{"visible", K::Byte}, kX, kY}, Bind<&UpdateCursor>()),
+    Describe("SetCursorStyle", 4, R::None, {{"style", K::Byte}, kSize}, Bind<&SetCursorStyle>()),
     Describe("SaveState", 0, R::None, {}, Bind<&SaveState>()),
     Describe("RestoreState", 0, R::None, {}, Bind<&RestoreState>()),
     Describe("FillArcBand", 16, R::None,
