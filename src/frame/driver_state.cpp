@@ -3,6 +3,7 @@
 #include "adapter/color.h"
 #include "frame/word_math.h"
 #include "platform/platform.h"
+#include "world/coordinates.h"
 
 namespace gm720 {
 
@@ -43,13 +44,13 @@ void SaveState() {
 }
 
 // The saved colour goes back through SetColor as a host colour number, under the ColorMap
-// in force now; the zoom is assigned without rebuilding the ZoomTable, so the mapping stays
-// the one the last SetZoom built.
+// in force now. The zoom goes back through SetZoom, so that the ZoomTable is rebuilt when
+// another zoom was built since the save: assigning it alone would map with the wrong table.
 void RestoreState() {
   const SavedState& s = state.savedState;
   state.currentColor = s.color;
   SetColor(s.color);
-  state.zoom = s.zoom;
+  SetZoom(s.zoom);
   state.posX = s.posX;
   state.posY = s.posY;
   state.clipXMin = s.clipXMin;

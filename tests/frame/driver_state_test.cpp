@@ -43,27 +43,40 @@ TEST_F(DriverStateTest, SecondSaveWinsAndEverySavedFieldComesBack) {
   Call("SaveState");
   Call("MoveTo", {10, 20});
   Call("SetColor", {4});
-  state.zoom = 3;
   state.clipXMin = -5, state.clipYMin = -6, state.clipXMax = 700, state.clipYMax = 300;
   state.originX = 7, state.originY = 8;
   Call("SaveState");
   Call("MoveTo", {0, 0});
   Call("SetColor", {1});
-  state.zoom = 1;
   state.clipXMin = state.clipYMin = state.clipXMax = state.clipYMax = 0;
   state.originX = state.originY = 0;
-  state.builtZoom = 9;
   Call("RestoreState");
   EXPECT_EQ(state.posX, 10);
   EXPECT_EQ(state.posY, 20);
   EXPECT_EQ(state.currentColor, 4);
   EXPECT_EQ(state.drawPattern, 0xAA);
-  EXPECT_EQ(state.zoom, 3);
-  EXPECT_EQ(state.builtZoom, 9);  // the table is not rebuilt
   EXPECT_EQ(state.clipXMin, -5);
   EXPECT_EQ(state.clipYMax, 300);
   EXPECT_EQ(state.originX, 7);
   EXPECT_EQ(state.originY, 8);
+}
+
+// A zoom built since the save is undone: the restored zoom maps with its own table.
+TEST_F(DriverStateTest, RestoredZoomRebuildsTheTableItNeeds) {
+  Open(4);
+  Call("SetZoom", {3});
+  Call("SaveState");
+  Call("SetZoom", {4});
+  Call("RestoreState");
+  EXPECT_EQ(Call("GetZoom").ax, 3);
+  EXPECT_EQ(state.builtZoom, 3);
+  EXPECT_EQ(pc.PeekWord(sim::Machine::Linear(state.zoomTableSegment, 2 * 5)), 1);  // 5 div 3
+  Call("SetZoom", {1});
+  Call("SaveState");
+  Call("SetZoom", {2});
+  Call("RestoreState");
+  EXPECT_EQ(state.zoom, 1);
+  EXPECT_EQ(state.builtZoom, 2);  // zoom 1 needs no table and leaves it alone
 }
 
 TEST_F(DriverStateTest, MoveRelWrapsAt16Bits) {
