@@ -18,6 +18,20 @@ std::string Address(FarPtr p) {
   return text;
 }
 
+CallOutcome Returned(uint16_t ax, uint16_t dx) {
+  CallOutcome r;
+  r.ax = ax;
+  r.dx = dx;
+  return r;
+}
+
+CallOutcome Refused(std::string why) {
+  CallOutcome r;
+  r.ok = false;
+  r.error = std::move(why);
+  return r;
+}
+
 }  // namespace
 
 void HostedBackend::PowerOn() {
@@ -62,18 +76,18 @@ CallOutcome HostedBackend::DriverInit(FarPtr record, const std::vector<sim::Host
   pc().BeginDriverCall(writable);
   const uint16_t resident = gm720::DriverInit(record);
   pc().EndDriverCall();
-  return CallOutcome{true, {}, resident, 0};
+  return Returned(resident, 0);
 }
 
 CallOutcome HostedBackend::CallEntry(FarPtr entry, const std::vector<uint16_t>& pushed,
                                      const std::vector<sim::HostCell>& writable) {
   const int slot = entry.segment == pc().imageSegment ? sim::HostedSlotAt(entry.offset) : -1;
-  if (slot < 0) return CallOutcome{false, "no entry at " + Address(entry), 0, 0};
+  if (slot < 0) return Refused("no entry at " + Address(entry));
   pc().BeginDriverCall(writable);
   const DispatchResult r = dispatch_(slot, pushed.data(), static_cast<int>(pushed.size()));
   pc().EndDriverCall();
-  if (r.status != DispatchStatus::Ok) return CallOutcome{false, DispatchStatusText(r.status), 0, 0};
-  return CallOutcome{true, {}, r.ax, r.dx};
+  if (r.status != DispatchStatus::Ok) return Refused(DispatchStatusText(r.status));
+  return Returned(r.ax, r.dx);
 }
 
 NewViolations HostedBackend::TakeViolations() {
