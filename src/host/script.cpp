@@ -1,7 +1,6 @@
 #include "host/script.h"
 
 #include <cctype>
-#include <cstdlib>
 
 #include "host/host_memory.h"
 
