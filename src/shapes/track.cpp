@@ -146,11 +146,13 @@ class MappedQuad {
                      [](int16_t x, int16_t y) { RecordSpanPoint(x, y); });
     }
     if (OutCode(p.x, p.y, window_) == 0 && OutCode(q.x, q.y, window_) == 0) return;
+    // A point on the edge column counts too: the clipper's cut point may stop a row short of
+    // the rows whose stepped points sit on that column.
     const int16_t beyondRight = Add16(lastColumn_, 1);
     WalkEdgePoints(p.x, p.y, q.x, q.y, [&](int16_t x, int16_t y) {
       if (y < window_.yMin || y > window_.yMax) return;
-      if (x < window_.xMin) RecordSpanPoint(-1, Row(y));
-      else if (x > window_.xMax) RecordSpanPoint(beyondRight, Row(y));
+      if (x <= window_.xMin) RecordSpanPoint(-1, Row(y));
+      else if (x >= window_.xMax) RecordSpanPoint(beyondRight, Row(y));
     });
   }
 
