@@ -330,20 +330,19 @@ TEST_F(ArcBandTest, ZoomedBandsShowEveryWorldRowOnceAndWhole) {
 
 // RestoreState brings back a zoom without rebuilding the ZoomTable; lines then map by the
 // table as built, and the band's rows follow the same mapping.
-TEST_F(ArcBandTest, ARestoredZoomFollowsTheTableInForce) {
-  Zoom(2);
+TEST_F(ArcBandTest, ARestoredZoomDrawsWithItsOwnTable) {
   Window(0, 0, 1439, 799);
-  Band(600, 500, 700, 420, 640, 610, 60, 25);
-  const PixelSet zoom2 = Lit();
-  ASSERT_FALSE(zoom2.empty());
   Zoom(3);
+  Band(600, 500, 700, 420, 640, 610, 60, 25);
+  const PixelSet zoom3 = Lit();
+  ASSERT_FALSE(zoom3.empty());
   Call("SaveState");
   Zoom(2);
   Call("RestoreState");
   ASSERT_EQ(state.zoom, 3);
   ClearScreen();
   Band(600, 500, 700, 420, 640, 610, 60, 25);
-  EXPECT_EQ(Lit(), zoom2);
+  EXPECT_EQ(Lit(), zoom3);
 }
 
 TEST_F(ArcBandTest, BrokenLimitsStayInsideTheScreenAndTheScratchBuffer) {

@@ -96,8 +96,8 @@ TEST_F(CoordinatesTest, AZoomOutlivingItsTableMapsUnzoomed) {
   Call("FreeBuffers");
   EXPECT_EQ(Lookup(300), 300);
   Allocate(1);  // a ScratchBuffer again, still no table
-  Call("RestoreState");
-  EXPECT_EQ(Call("GetZoom").ax, 3);
+  Call("RestoreState");  // the zoom comes back through SetZoom, which refuses it
+  EXPECT_EQ(Call("GetZoom").ax, 1);
   Window(0, 0, 719, 399);
   EXPECT_EQ(Map(300, 90).x, 300);
 }
