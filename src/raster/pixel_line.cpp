@@ -55,9 +55,14 @@ void Diagonal(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t pattern) {
   }
 }
 
-// Bresenham along x, left end first; every pixel is addressed afresh and its bank written.
-template <class Op, bool kDashed>
-void XMajor(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t pattern) {
+// Bresenham along the major axis: x-major lines from their left end, y-major lines from
+// their top end (the mirror image). Every pixel is addressed afresh and its bank written.
+template <class Op, bool kDashed, bool kYMajor>
+void Bresenham(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t pattern) {
+  if (kYMajor) {  // walk the mirror image: swap the axes, and swap them back to plot
+    std::swap(x1, y1);
+    std::swap(x2, y2);
+  }
   const int a = Abs(x2 - x1), b = Abs(y2 - y1);
   const int straight = 2 * b, diagonal = 2 * b - 2 * a;
   int d = 2 * b - a;
@@ -65,10 +70,11 @@ void XMajor(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t pattern) {
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
-  const int ystep = y1 <= y2 ? 1 : -1;
-  int x = x1, y = y1;
+  const int minorStep = y1 <= y2 ? 1 : -1;
+  int major = x1, minor = y1;
   unsigned dashPhase = 0;
   for (;;) {
+    const int x = kYMajor ? minor : major, y = kYMajor ? major : minor;
     const uint16_t offset = PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
     uint8_t bits = static_cast<uint8_t>(PixelMask[x & 3] & pattern);
     if constexpr (kDashed) {
@@ -76,44 +82,12 @@ void XMajor(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t pattern) {
       dashPhase = (dashPhase + 1) & 3;
     }
     Combine<Op>(offset, bits);
-    if (x >= x2) break;
-    ++x;
+    if (major >= x2) break;
+    ++major;
     if (d > 0) {
-      y += ystep;
+      minor += minorStep;
       d += diagonal;
-    } else {  // a tie stays on the row
-      d += straight;
-    }
-  }
-}
-
-// The mirror image: Bresenham along y, top end first.
-template <class Op, bool kDashed>
-void YMajor(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t pattern) {
-  const int a = Abs(x2 - x1), b = Abs(y2 - y1);
-  const int straight = 2 * a, diagonal = 2 * a - 2 * b;
-  int d = 2 * a - b;
-  if (y1 > y2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  const int xstep = x1 <= x2 ? 1 : -1;
-  int x = x1, y = y1;
-  unsigned dashPhase = 0;
-  for (;;) {
-    const uint16_t offset = PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
-    uint8_t bits = static_cast<uint8_t>(PixelMask[x & 3] & pattern);
-    if constexpr (kDashed) {
-      bits = static_cast<uint8_t>(bits & DashPattern[dashPhase]);
-      dashPhase = (dashPhase + 1) & 3;
-    }
-    Combine<Op>(offset, bits);
-    if (y >= y2) break;
-    ++y;
-    if (d > 0) {
-      x += xstep;
-      d += diagonal;
-    } else {
+    } else {  // a tie stays on the row (or column)
       d += straight;
     }
   }
@@ -150,9 +124,9 @@ void DrawScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (a == b)
       Diagonal<Op>(x1, y1, x2, y2, pattern);
     else if (a > b)
-      XMajor<Op, false>(x1, y1, x2, y2, pattern);
+      Bresenham<Op, false, false>(x1, y1, x2, y2, pattern);
     else
-      YMajor<Op, false>(x1, y1, x2, y2, pattern);
+      Bresenham<Op, false, true>(x1, y1, x2, y2, pattern);
   });
 }
 
@@ -162,9 +136,9 @@ void DrawDashedScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   raster::WithRasterOp([&](auto op) {
     using Op = decltype(op);
     if (Abs(x2 - x1) >= Abs(y2 - y1))
-      XMajor<Op, true>(x1, y1, x2, y2, pattern);
+      Bresenham<Op, true, false>(x1, y1, x2, y2, pattern);
     else
-      YMajor<Op, true>(x1, y1, x2, y2, pattern);
+      Bresenham<Op, true, true>(x1, y1, x2, y2, pattern);
   });
 }
 
