@@ -2,6 +2,7 @@
 
 #include <unicorn/unicorn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -14,7 +15,9 @@ namespace {
 constexpr uint32_t kGuardStart = 0x100000;  // what FFFF:xxxx reaches above 1 MB
 constexpr uint32_t kGuardBytes = 0x10000;
 constexpr uint32_t kWindow = sim::Machine::kVideoWindow;
-constexpr uint64_t kCallTimeoutMicroseconds = 20'000'000;
+// A call that runs longer than this is taken to be stuck. Counted in the block hook: a
+// timeout would start a timer thread for every call.
+constexpr uint64_t kInstructionLimit = 2'000'000'000;
 
 std::string Hex(uint32_t v, int digits) {
   char text[16];
@@ -34,6 +37,11 @@ void WriteReg(uc_engine* uc, int reg, uint32_t v) { uc_reg_write(uc, reg, &v); }
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Unicorn keeps a page table it never frees; it is not this program's leak.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn.so\n"; }
+#endif
+
 struct Hooks {
   static void Write(uc_engine* uc, uc_mem_type, uint64_t address, int size, int64_t value, void* user) {
     auto& pc = *static_cast<EmulatedPc*>(user);
@@ -45,15 +53,10 @@ struct Hooks {
         pc.Violation("write to linear " + Hex(linear, 6) + ", above the first megabyte");
         continue;
       }
-      if (linear < pc.lowestStackWrite_ && pc.PrivateStackTop() - linear <= 0x2000) pc.lowestStackWrite_ = linear;
+      if (linear >= pc.ownBlockStart_ && linear < pc.ownBlockEnd_) continue;  // the image's own block
       if (linear >= kWindow && linear < kWindow + 0x10000) {
         const uint16_t offset = static_cast<uint16_t>(linear - kWindow);
-        if (byte == 0 && IsBankClear(uc, m)) {
-          m.adapter.Window()[offset] = 0;
-          ++m.videoWrites;
-        } else {
-          m.VideoWrite(offset, byte);
-        }
+        if (!(byte == 0 && IsBankClear(uc, m))) m.NoteVideoWriteOutside(offset);
         continue;
       }
       m.WriteByte(FarPtr{static_cast<uint16_t>(linear & 0xF), static_cast<uint16_t>(linear >> 4)}, byte);
@@ -74,10 +77,12 @@ struct Hooks {
       pc.StopWith("OUT of " + std::to_string(size) + " bytes to port " + Hex(port, 4));
       return;
     }
-    const int before = m.adapter.WindowBank();
+    uint8_t* const before = m.adapter.Window();
     m.adapter.WritePort(static_cast<uint16_t>(port), static_cast<uint8_t>(value));
-    if (m.adapter.WindowBank() != before)
+    if (m.adapter.Window() != before) {
+      std::memcpy(before, m.Memory() + kWindow, sim::AdapterModel::kBankBytes);
       std::memcpy(m.Memory() + kWindow, m.adapter.Window(), sim::AdapterModel::kBankBytes);
+    }
   }
 
   static void Interrupt(uc_engine* uc, uint32_t number, void* user) {
@@ -112,6 +117,7 @@ struct Hooks {
       found = pc.blockInstructions_.emplace(address, count).first;
     }
     pc.instructions_ += found->second;
+    if (pc.instructions_ > kInstructionLimit) pc.StopWith("no return after " + std::to_string(kInstructionLimit) + " instructions");
   }
 
   static bool Unmapped(uc_engine* uc, uc_mem_type type, uint64_t address, int, int64_t, void* user) {
@@ -136,9 +142,8 @@ EmulatedPc::EmulatedPc(MzFile image, uint32_t garbageSeed)
     std::abort();
   }
   // The write hook comes first: only then do write hooks see the exact instruction address.
+  WatchWrites(0, 0);
   uc_hook h;
-  uc_hook_add(uc_, &h, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(&Hooks::Write), this, 0,
-              kGuardStart + kGuardBytes - 1);
   uc_mem_map_ptr(uc_, 0, sim::Machine::kMemoryBytes, UC_PROT_ALL, machine_->Memory());
   uc_mem_map(uc_, kGuardStart, kGuardBytes, UC_PROT_ALL);
   uc_hook_add(uc_, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Hooks::Out), this, 1, 0, UC_X86_INS_OUT);
@@ -166,15 +171,47 @@ void EmulatedPc::LoadImage(uint16_t segment) {
     const uint32_t linear = base + at;
     machine_->PokeWord(linear, static_cast<uint16_t>(machine_->PeekWord(linear) + segment));
   }
-  // Code translated from an earlier load at these addresses is stale now.
-  uc_ctl_remove_cache(uc_, base, base + image_.loadImage.size());
+  // Code translated from an earlier load elsewhere is stale now; a load at the same segment
+  // puts the same bytes back, so what was translated from them still holds.
+  if (translatedSegment_ != segment) {
+    if (translatedSegment_ != 0) {
+      const uint32_t old = uint32_t{translatedSegment_} << 4;
+      uc_ctl_remove_cache(uc_, old, old + image_.loadImage.size());
+    }
+    uc_ctl_remove_cache(uc_, base, base + image_.loadImage.size());
+    translatedSegment_ = segment;
+  }
+  WatchWrites(base, base + static_cast<uint32_t>(image_.loadImage.size()));
   machine_->imageSegment = segment;
   segment_ = segment;
-  lowestStackWrite_ = PrivateStackTop();
 }
 
-uint32_t EmulatedPc::PrivateStackTop() const {
-  return (uint32_t{static_cast<uint16_t>(segment_ + image_.stackSegment)} << 4) + image_.stackPointer;
+// Every write is watched but those into the image itself and into the displayed rows of the
+// window, which are always the driver's to make and are nearly all of its writes: watched,
+// every store would take Unicorn's slow path.
+void EmulatedPc::WatchWrites(uint32_t imageStart, uint32_t imageEnd) {
+  for (uc_hook hook : writeHooks_) uc_hook_del(uc_, hook);
+  writeHooks_.clear();
+  std::vector<std::pair<uint32_t, uint32_t>> unwatched = {{kWindow, kWindow + 0x4650}, {kWindow + 0x8000, kWindow + 0xC650}};
+  if (imageEnd > imageStart) unwatched.emplace_back(imageStart, imageEnd);
+  std::sort(unwatched.begin(), unwatched.end());
+  uint32_t from = 0;
+  for (auto [start, end] : unwatched) {
+    if (start > from) AddWriteHook(from, start - 1);
+    from = std::max(from, end);
+  }
+  AddWriteHook(from, kGuardStart + kGuardBytes - 1);
+}
+
+void EmulatedPc::AddWriteHook(uint32_t first, uint32_t last) {
+  uc_hook h = 0;
+  uc_hook_add(uc_, &h, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(&Hooks::Write), this, first, last);
+  writeHooks_.push_back(h);
+}
+
+// What the image wrote into the window goes back to the bank it shows.
+void EmulatedPc::SyncWindow() {
+  std::memcpy(machine_->adapter.Window(), machine_->Memory() + kWindow, sim::AdapterModel::kBankBytes);
 }
 
 void EmulatedPc::StopWith(const std::string& why) {
@@ -235,13 +272,21 @@ CallReport EmulatedPc::FarCall(FarPtr target, const std::vector<uint16_t>& pushe
   stopReason_.clear();
   instructions_ = 0;
   m.BeginDriverCall(writable);
-  const uc_err err = uc_emu_start(uc_, Linear(target), Linear(kReturnAddress), kCallTimeoutMicroseconds, 0);
+  ownBlockStart_ = ownBlockEnd_ = 0;
+  std::vector<sim::BlockInfo> blocks;
+  m.dos.Walk(blocks);
+  for (const sim::BlockInfo& b : blocks)
+    if (b.segment == segment_ && b.owner == sim::kOwnerImage) {
+      ownBlockStart_ = uint32_t{b.segment} << 4;
+      ownBlockEnd_ = ownBlockStart_ + (uint32_t{b.paragraphs} << 4);
+    }
+  const uc_err err = uc_emu_start(uc_, Linear(target), Linear(kReturnAddress), 0, 0);
   m.EndDriverCall();
+  SyncWindow();
   totalInstructions_ += instructions_;
 
   CallReport report;
   report.instructions = instructions_;
-  report.stackBytes = static_cast<uint16_t>(PrivateStackTop() - lowestStackWrite_);
   report.ax = static_cast<uint16_t>(ReadReg(uc_, UC_X86_REG_AX));
   report.dx = static_cast<uint16_t>(ReadReg(uc_, UC_X86_REG_DX));
   const auto fail = [&](const std::string& why) {
@@ -279,18 +324,22 @@ FarPtr EmulatedPc::EntryAddress(int slot) const {
   return FarPtr{machine_->PeekWord(at), segment_};
 }
 
+uint32_t EmulatedPc::NameAddress() const {
+  const uint32_t pointer = (uint32_t{segment_} << 4) + kNamePointerOffset;
+  return sim::Machine::Linear(machine_->PeekWord(pointer + 2), machine_->PeekWord(pointer));
+}
+
 DriverState EmulatedPc::ReadState() const {
   DriverState s;
-  const uint32_t at = uint32_t{static_cast<uint16_t>(segment_ + image_.stackSegment)} << 4;
+  const uint32_t base = uint32_t{segment_} << 4;
+  const uint32_t at = base + ((NameAddress() + sizeof DriverName - base + 31) & ~uint32_t{31});
   std::memcpy(static_cast<void*>(&s), machine_->Memory() + at, sizeof s);
   return s;
 }
 
 DriverInfo EmulatedPc::ReadInfo() const {
   DriverInfo d;
-  const uint32_t pointer = (uint32_t{segment_} << 4) + kNamePointerOffset;
-  const uint32_t name = sim::Machine::Linear(machine_->PeekWord(pointer + 2), machine_->PeekWord(pointer));
-  std::memcpy(static_cast<void*>(&d), machine_->Memory() + name - sizeof d, sizeof d);
+  std::memcpy(static_cast<void*>(&d), machine_->Memory() + NameAddress() - sizeof d, sizeof d);
   return d;
 }
 

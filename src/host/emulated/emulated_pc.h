@@ -4,9 +4,9 @@
 //
 //   - INT 21h and INT 10h go to the machine's DOS and BIOS; any other interrupt (which is
 //     how a CPU exception shows, a division by zero for one) stops the call.
-//   - OUT goes to the machine's adapter. The window at A000 is the machine's memory there:
-//     every write to it is also made to the bank the BankRegister selects, and a bank change
-//     copies the newly selected bank into the window, so reads see the right bank.
+//   - OUT goes to the machine's adapter. The window at A000 is the machine's memory there,
+//     holding the selected bank: a bank change puts the window back into the bank it showed
+//     and copies in the newly selected one, and so does the end of each call.
 //   - Every write the image makes passes the machine's rules (its DOS blocks, the host cells
 //     of the call, the displayed rows); the mode set's word-string clear of a whole bank is
 //     allowed. Reads cannot be watched (a read hook breaks far returns in this Unicorn), so
@@ -40,7 +40,6 @@ struct CallReport {
   uint16_t ax = 0;
   uint16_t dx = 0;
   uint64_t instructions = 0;  // executed by the image during the call
-  uint16_t stackBytes = 0;    // deepest use of the private stack so far
 };
 
 class EmulatedPc {
@@ -70,8 +69,8 @@ class EmulatedPc {
   // The far address of a slot, read from the EntryTable in memory.
   FarPtr EntryAddress(int slot) const;
 
-  // The image's records, read from its data area: the DriverState begins it, and the
-  // DriverInfo lies just before the name the header points to.
+  // The image's records, read from its data area: the DriverInfo lies just before the name
+  // the header points to, and the DriverState on the next 32-byte boundary after the name.
   DriverState ReadState() const;
   DriverInfo ReadInfo() const;
 
@@ -80,20 +79,25 @@ class EmulatedPc {
  private:
   friend struct Hooks;
 
-  uint32_t PrivateStackTop() const;
+  void SyncWindow();
+  void WatchWrites(uint32_t imageStart, uint32_t imageEnd);
+  void AddWriteHook(uint32_t first, uint32_t last);
+  uint32_t NameAddress() const;
   void StopWith(const std::string& why);
   void Violation(const std::string& what);
 
   MzFile image_;
   std::unique_ptr<sim::Machine> machine_;
   uc_struct* uc_ = nullptr;
+  std::vector<size_t> writeHooks_;
   uint16_t segment_ = 0;
+  uint16_t translatedSegment_ = 0;  // where the code Unicorn has translated was loaded
   std::mt19937 garbage_;
 
   // Per call.
   std::string stopReason_;
   uint64_t instructions_ = 0;
-  uint32_t lowestStackWrite_ = 0;
+  uint32_t ownBlockStart_ = 0, ownBlockEnd_ = 0;  // the image's block as the call began
   uint64_t totalInstructions_ = 0;
   std::unordered_map<uint64_t, uint32_t> blockInstructions_;
 };

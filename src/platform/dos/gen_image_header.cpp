@@ -1,9 +1,10 @@
 // Writes the assembly of the image's first bytes and of one thunk per slot, from the same
 // constant tables the hosted build uses: the jump to DriverInit, the name pointer, the
-// sign-on notice, the far-return stubs, the EntryTable, and for each slot the bytes its far
-// return removes.
+// sign-on notice, the far-return stubs, the EntryTable, the name, and for each slot the bytes
+// its far return removes.
 #include <cstdio>
 
+#include "frame/driver_state.h"
 #include "frame/entry_table.h"
 #include "frame/image_layout.h"
 #include "platform/dos/image_abi.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
                "    .byte 0xE9\n"
                "    .word gm720_driver_init_thunk - (gm720_image_start + 3)\n"
                "gm720_name_pointer:\n"
-               "    .word _ZN5gm72010DriverNameE\n"
+               "    .word gm720_driver_name\n"
                "    .word 0                     /* the segment: the image's one fix-up */\n"
                "gm720_notice:\n");
   Bytes(out, reinterpret_cast<const unsigned char*>(SignOnNotice), 80);
@@ -64,6 +65,13 @@ int main(int argc, char** argv) {
                  "    movw $%d, %%dx\n"
                  "    jmp gm720_thunk_common\n",
                  slot, EntryTable[slot].name, slot, EntryTable[slot].argBytes);
+  // The name the header points to, placed right after the DriverInfo by the linker script.
+  std::fprintf(out,
+               "\n    .section .image.name, \"aw\"\n"
+               "    .globl gm720_driver_name, gm720_driver_name_end\n"
+               "gm720_driver_name:\n");
+  Bytes(out, reinterpret_cast<const unsigned char*>(DriverName), sizeof DriverName);
+  std::fprintf(out, "gm720_driver_name_end:\n");
   std::fprintf(out, "\n    .section .note.GNU-stack, \"\", @progbits\n");
   return std::fclose(out) == 0 ? 0 : 1;
 }

@@ -40,14 +40,18 @@ SECTIONS
     *(.text.thunks)
     *(.text .text.*)
 
-    /* The data area: the DriverState first, then the DriverInfo and the name after it. */
-    . = ALIGN(32);
+    /* The data area: the constant tables first, then what the driver writes, so that no
+     * memory page the image writes holds code as well (emulators retranslate such pages).
+     * The DriverInfo with the name right after it (the header points to this copy), then
+     * the DriverState on the next 32-byte boundary. */
+    . = ALIGN(16);
     gm720_data_start = .;
-    KEEP(*(.data._ZN5gm7205stateE))
-    . = ALIGN(32) + 16;              /* the name is 32-byte aligned and must follow at once */
-    KEEP(*(.data._ZN5gm7204infoE))
-    KEEP(*(.rodata._ZN5gm72010DriverNameE))
     *(.rodata .rodata.*)
+    . = ALIGN(32) + 16;
+    KEEP(*(.data._ZN5gm7204infoE))
+    KEEP(*(.image.name))
+    . = ALIGN(32);
+    KEEP(*(.data._ZN5gm7205stateE))
     *(.data .data.*)
     *(.bss .bss.* COMMON)
     . = ALIGN(16);
@@ -70,8 +74,8 @@ ASSERT(gm720_stubs == 0x0057, "the far-return stubs are at 0x57")
 ASSERT(gm720_entry_table == 0x0073, "the EntryTable is at 0x73")
 ASSERT(gm720_code_start == 0x00DB, "the code begins at 0xDB")
 ASSERT(gm720_driver_init_thunk == 0x00DB, "DriverInit's way in begins the code")
-ASSERT(_ZN5gm7205stateE == gm720_data_start, "the DriverState begins the data area")
-ASSERT(_ZN5gm72010DriverNameE == _ZN5gm7204infoE + 16, "the name follows the DriverInfo")
+ASSERT(_ZN5gm7205stateE == ALIGN(gm720_driver_name_end, 32), "the DriverState follows the name")
+ASSERT(gm720_driver_name == _ZN5gm7204infoE + 16, "the name follows the DriverInfo")
 ASSERT(gm720_stack_top <= gm720_image_end, "the private stack lies inside the image")
 ASSERT(gm720_image_end <= 0x10000, "the image fits one segment")
 ASSERT(SIZEOF(.static_constructors) == 0, "the image needs no static constructors")

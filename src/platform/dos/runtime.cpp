@@ -10,10 +10,6 @@
 
 namespace gm720 {
 
-// The header's name pointer addresses the driver's own copy of the name, which this keeps
-// in the image.
-extern "C" [[gnu::used]] const char* const gm720_driver_name = DriverName;
-
 // Called by the thunks on the private stack with the host's argument words copied to it,
 // words[0] nearest the return address. Returns what goes to DX:AX.
 extern "C" uint32_t gm720_enter_core(uint32_t slot, const uint16_t* words) {

@@ -2,7 +2,10 @@
 // convention as a host sees it.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "frame/driver_init.h"
+#include "frame/driver_state.h"
 #include "frame/entry_table.h"
 #include "frame/image_layout.h"
 #include "host/emulated/emulated_pc.h"
@@ -59,6 +62,76 @@ TEST_F(EmulatedPcTest, QuietHandshakeAtSeveralSegments) {
     EXPECT_EQ(m.dosStdout, "");
     EXPECT_GT(r.instructions, 0u);
   }
+}
+
+TEST_F(EmulatedPcTest, LoudHandshakePrintsTheNoticeAndShrinksTheBlockToR) {
+  Load();
+  const CallReport r = Init(kSignatureLoud);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(m.dosStdout, std::string(SignOnNotice, 79));  // up to the "$"
+  std::vector<sim::BlockInfo> blocks;
+  m.dos.Walk(blocks);
+  bool found = false;
+  for (const sim::BlockInfo& b : blocks)
+    if (b.segment == pc.ImageSegment()) {
+      found = true;
+      EXPECT_EQ(b.paragraphs, r.ax);
+    }
+  EXPECT_TRUE(found);
+  EXPECT_GE(uint32_t{r.ax} * 16, Image().loadImage.size());  // R covers the whole image
+  EXPECT_EQ(m.PeekWord(sim::Machine::Linear(host, 8)), 4);
+}
+
+TEST_F(EmulatedPcTest, OtherSignatureLeavesOffsetEightAlone) {
+  Load();
+  const CallReport r = Init(0x0000);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(m.PeekWord(sim::Machine::Linear(host, 8)), 0xCCCC);
+  EXPECT_FALSE(m.dosStdout.empty());
+}
+
+// The far call itself checks BX, CX, SI, DI, BP, DS, FS, GS and SS:SP with garbage in the
+// upper halves; these calls also show what each entry takes from its words.
+TEST_F(EmulatedPcTest, EntriesRemoveTheirWordsAndReadOnlyTheLowByteOfAByte) {
+  Load();
+  ASSERT_TRUE(Init(kSignatureQuiet).ok);
+  const DriverState before = pc.ReadState();
+  CallReport r = pc.FarCall(pc.EntryAddress(FindEntry("NullEntry")), {0x1111, 0x2222, 0x3333}, {});
+  ASSERT_TRUE(r.ok) << r.error;
+  const DriverState after = pc.ReadState();
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+
+  r = pc.FarCall(pc.EntryAddress(FindEntry("SetColor")), {0x0103}, {});
+  ASSERT_TRUE(r.ok) << r.error;
+  r = pc.FarCall(pc.EntryAddress(FindEntry("GetColor")), {}, {});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.ax & 0xFF, DefaultColorMap.index[3]);
+
+  r = pc.FarCall(pc.EntryAddress(FindEntry("GetScratchBuffer")), {}, {});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.ax, 0);
+  EXPECT_EQ(r.dx, 0);
+}
+
+// Host code laid at 0800 of the host block shows that the emulated PC tells on a CPU
+// exception and on a write outside the memory a call may write.
+TEST_F(EmulatedPcTest, ExceptionsAndStrayWritesAreCaught) {
+  Load();
+  const uint32_t code = sim::Machine::Linear(host, 0x800);
+  const uint8_t divide[] = {0x31, 0xC0, 0xF6, 0xF0, 0xCB};  // xor ax,ax; div al; retf
+  for (size_t i = 0; i < sizeof divide; ++i) m.Poke(code + i, divide[i]);
+  CallReport r = pc.FarCall(FarPtr{0x800, host}, {}, {});
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("interrupt 00h"), std::string::npos) << r.error;
+
+  // mov ax,0040h; mov es,ax; mov es:[0010h],al; retf
+  const uint8_t stray[] = {0xB8, 0x40, 0x00, 0x8E, 0xC0, 0x26, 0xA2, 0x10, 0x00, 0xCB};
+  for (size_t i = 0; i < sizeof stray; ++i) m.Poke(code + 0x100 + i, stray[i]);  // fresh code: not translated yet
+  r = pc.FarCall(FarPtr{0x900, host}, {}, {});
+  EXPECT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(m.violations.size(), 1u);
+  EXPECT_NE(m.violations[0].find("0041:0000"), std::string::npos) << m.violations[0];  // linear 0410h
+  m.violations.clear();
 }
 
 }  // namespace
