@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "host/demo_script.h"
+#include "host/emulated/emulated_backend.h"
 #include "host/hosted_backend.h"
 #include "host/report.h"
 #include "host/runner.h"
@@ -160,7 +161,7 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
   app.require_subcommand(1);
 
   Outputs o;
-  std::string scriptPath, palette;
+  std::string scriptPath, palette, imagePath;
   CLI::App* run = app.add_subcommand("run", "Run a call script and write the screen, video memory and a report");
   run->add_option("SCRIPT", scriptPath, "the call script: one entry call a line")->required();
   run->add_option("--png", o.png, "write the screen as a PNG");
@@ -169,6 +170,9 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
   run->add_option("--scratch", o.scratch, "write the 16384 bytes of the ScratchBuffer");
   run->add_option("--port-log", o.portLog, "write the driver's port writes, one a line");
   run->add_option("--report", o.report, "write the JSON report (- for standard output)");
+  run->add_option("--image", imagePath,
+                  "run the real-mode DOS image FILE (GM720.DRV) in the emulated PC instead of the hosted "
+                  "driver; the report adds each call's instructions");
   AddPictureOptions(run, o, palette);
 
   app.add_subcommand("entries", "List the 52 entries with their arguments and byte counts");
@@ -189,6 +193,16 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
 
   // The one PC scripts run on for now; a backend for the real image slots in here.
   std::unique_ptr<Backend> own;
+  if (backend == nullptr && !imagePath.empty()) {
+    std::string error;
+    std::optional<emulated::MzFile> image = emulated::ReadMz(imagePath, error);
+    if (!image) {
+      err << "gm720: " << error << "\n";
+      return kExitUsage;
+    }
+    own = std::make_unique<EmulatedBackend>(std::move(*image));
+    backend = own.get();
+  }
   if (backend == nullptr) {
     own = std::make_unique<HostedBackend>();
     backend = own.get();
