@@ -136,7 +136,7 @@ struct Hooks {
 };
 
 EmulatedPc::EmulatedPc(MzFile image, uint32_t garbageSeed)
-    : image_(std::move(image)), machine_(std::make_unique<sim::Machine>()), garbage_(garbageSeed) {
+    : image_(std::move(image)), machine_(std::make_unique<sim::Machine>()), garbageSeed_(garbageSeed) {
   if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc_) != UC_ERR_OK) {
     std::fprintf(stderr, "Unicorn would not open a 16-bit x86\n");
     std::abort();
@@ -158,6 +158,7 @@ EmulatedPc::~EmulatedPc() { uc_close(uc_); }
 
 void EmulatedPc::PowerOn(const sim::MachineOptions& options) {
   machine_->PowerOn(options);
+  garbage_.seed(garbageSeed_);  // the same registers for the same calls after every power-on
   std::memset(machine_->Memory() + kWindow, 0, sim::AdapterModel::kBankBytes);
   segment_ = 0;
 }

@@ -92,6 +92,7 @@ class EmulatedPc {
   std::vector<size_t> writeHooks_;
   uint16_t segment_ = 0;
   uint16_t translatedSegment_ = 0;  // where the code Unicorn has translated was loaded
+  uint32_t garbageSeed_;
   std::mt19937 garbage_;
 
   // Per call.

@@ -44,20 +44,26 @@ std::string ReadText(const std::filesystem::path& path) {
   return s.str();
 }
 
-TEST_F(TwinTest, ExampleScriptsAgreeCallForCall) {
+// Every call script of the project: the examples and any the tests keep as files.
+TEST_F(TwinTest, CallScriptsAgreeCallForCall) {
   int scripts = 0;
-  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(GM720_SOURCE_DIR) / "examples")) {
-    if (file.path().extension() != ".calls") continue;
-    ++scripts;
-    const Script script = ParseScript(ReadText(file.path()), file.path().filename().string());
-    Twin twin(hosted, *image_);
-    TwinStep step = twin.Start();
-    ASSERT_TRUE(step.same) << step.difference;
-    for (const Statement& s : script.statements) {
-      step = twin.Step(s);
-      EXPECT_TRUE(step.same) << script.name << ":" << s.line << ": " << step.difference;
-      EXPECT_TRUE(step.violations.empty()) << script.name << ":" << s.line << ": " << step.violations.front();
-      if (!step.same) break;
+  for (const char* dir : {"examples", "tests"}) {
+    for (const auto& file :
+         std::filesystem::recursive_directory_iterator(std::filesystem::path(GM720_SOURCE_DIR) / dir)) {
+      if (file.path().extension() != ".calls") continue;
+      ++scripts;
+      const Script script = ParseScript(ReadText(file.path()), file.path().filename().string());
+      Twin twin(hosted, *image_);
+      const std::vector<Statement>& all = script.statements;
+      const bool ownInit = !all.empty() && all.front().kind == StatementKind::DriverInit;
+      TwinStep step = twin.Start(ownInit ? all.front().a : 0xA55A);
+      ASSERT_TRUE(step.same) << step.difference;
+      for (const Statement& s : all) {
+        step = twin.Step(s);
+        EXPECT_TRUE(step.same) << script.name << ":" << s.line << ": " << step.difference;
+        EXPECT_TRUE(step.violations.empty()) << script.name << ":" << s.line << ": " << step.violations.front();
+        if (!step.same) break;
+      }
     }
   }
   EXPECT_GT(scripts, 0);
