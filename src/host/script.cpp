@@ -1,5 +1,6 @@
 #include "host/script.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "host/host_memory.h"
@@ -170,12 +171,14 @@ class LineParser {
       negative = true;
       i = 1;
     }
-    if (i >= s.size() || s.size() - i > 8) return false;  // long enough to be out of range anyway
+    if (i >= s.size()) return false;
     value = 0;
     for (; i < s.size(); ++i) {
       const int d = HexDigit(s[i]);
       if (d < 0 || d >= base) return false;
-      value = value * base + d;
+      // Held just past the word's range, so that leading zeros are fine and a long number
+      // is reported as out of range rather than as no number.
+      value = std::min(value * base + d, 0x10000L);
     }
     if (negative) value = -value;
     return true;

@@ -28,11 +28,13 @@ TEST(ScriptParse, CommentsAndBlankLinesKeepLineNumbers) {
 }
 
 TEST(ScriptParse, NumbersFillAWordAtBothEnds) {
-  const Script s = Parse("MoveTo -32768 65535\nSetColor 0x0103\nMoveTo 0XfF 0\n");
+  const Script s = Parse("MoveTo -32768 65535\nSetColor 0x0103\nMoveTo 0XfF 0\nMoveTo 0x000000000001F -0000000000032768\n");
   EXPECT_EQ(s.statements[0].args[0].number, 0x8000);
   EXPECT_EQ(s.statements[0].args[1].number, 0xFFFF);
   EXPECT_EQ(s.statements[1].args[0].number, 0x0103);  // a byte argument still pushes the word
   EXPECT_EQ(s.statements[2].args[0].number, 0xFF);
+  EXPECT_EQ(s.statements[3].args[0].number, 0x1F);  // leading zeros change nothing
+  EXPECT_EQ(s.statements[3].args[1].number, 0x8000);
 }
 
 TEST(ScriptParse, StringsBecomeCountedOrZeroTerminatedByTheParameter) {
@@ -112,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"GetColor 1\n", 1, "takes 0 arguments"},
         BadLine{"MoveTo 65536 0\n", 1, "does not fit a 16-bit word"},
         BadLine{"MoveTo -32769 0\n", 1, "does not fit a 16-bit word"},
+        BadLine{"MoveTo 0 99999999999999999999\n", 1, "does not fit a 16-bit word"},
+        BadLine{"MoveTo 0x1000000000 0\n", 1, "does not fit a 16-bit word"},
         BadLine{"MoveTo 12a 0\n", 1, "expected a number, got '12a'"},
         BadLine{"MoveTo -0x10 0\n", 1, "expected a number"},
         BadLine{"MoveTo \"1\" 0\n", 1, "expected a number, got a string"},
