@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -218,6 +219,12 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     const int status = Execute(DemoScript(), "demo.calls", d, *backend, out, err);
     if (status == kExitOk || status == kExitViolations) out << "wrote " << demoPath << "\n";
     return status;
+  }
+  // A directory opens as a stream that reads nothing; it must not pass for an empty script.
+  std::error_code isDirectory;
+  if (std::filesystem::is_directory(scriptPath, isDirectory)) {
+    err << "gm720: cannot read " << scriptPath << ": " << std::strerror(EISDIR) << "\n";
+    return kExitUsage;
   }
   std::ifstream in(scriptPath, std::ios::binary);
   std::stringstream text;

@@ -129,6 +129,7 @@ TEST_F(CommandTest, UsageErrorsGiveStatus2) {
            {"run", script, "--scale", "0"},
            {"run", script, "--palette", "mauve"},
            {"run", dir / "missing.calls"},
+           {"run", dir.path().string()},  // a directory is no script
            {"run", script, "--png", dir / "no-such-dir/s.png"},
        }) {
     const Outcome o = Gm720(args);
