@@ -94,7 +94,7 @@ arg_words:  .space 18
     .balign 16
     .globl gm720_stack_bottom, gm720_stack_top
 gm720_stack_bottom:
-    .space 0x0C00               /* the deepest nesting of entries needs well under this */
+    .space 0x0800               /* four times the deepest use seen over random call sequences */
 gm720_stack_top:
 
     .section .note.GNU-stack, "", @progbits

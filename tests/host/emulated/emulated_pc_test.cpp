@@ -113,9 +113,10 @@ TEST_F(EmulatedPcTest, EntriesRemoveTheirWordsAndReadOnlyTheLowByteOfAByte) {
   EXPECT_EQ(r.dx, 0);
 }
 
-// Host code laid at 0800 of the host block shows that the emulated PC tells on a CPU
-// exception and on a write outside the memory a call may write.
-TEST_F(EmulatedPcTest, ExceptionsAndStrayWritesAreCaught) {
+// Host code laid in the host block stands in for a misbehaving driver: the emulated PC
+// tells on a CPU exception, a write outside the memory a call may write, and a return with
+// the host's registers or stack changed.
+TEST_F(EmulatedPcTest, ExceptionsStrayWritesAndBrokenConventionsAreCaught) {
   Load();
   const uint32_t code = sim::Machine::Linear(host, 0x800);
   const uint8_t divide[] = {0x31, 0xC0, 0xF6, 0xF0, 0xCB};  // xor ax,ax; div al; retf
@@ -132,6 +133,23 @@ TEST_F(EmulatedPcTest, ExceptionsAndStrayWritesAreCaught) {
   ASSERT_EQ(m.violations.size(), 1u);
   EXPECT_NE(m.violations[0].find("0041:0000"), std::string::npos) << m.violations[0];  // linear 0410h
   m.violations.clear();
+
+  const struct {
+    uint16_t at;
+    std::vector<uint8_t> code;
+    const char* changed;
+  } broken[] = {
+      {0xA00, {0xBB, 0x34, 0x12, 0xCB}, "BX"},              // mov bx,1234h; retf
+      {0xA10, {0x8C, 0xC8, 0x8E, 0xD8, 0xCB}, "DS"},        // mov ax,cs; mov ds,ax; retf
+      {0xA20, {0xCA, 0x02, 0x00}, "SP"},                     // retf 2 with nothing pushed
+      {0xA30, {0x66, 0x31, 0xED, 0xCB}, "BP"},               // xor ebp,ebp; retf
+  };
+  for (const auto& b : broken) {
+    for (size_t i = 0; i < b.code.size(); ++i) m.Poke(sim::Machine::Linear(host, b.at) + i, b.code[i]);
+    r = pc.FarCall(FarPtr{b.at, host}, {}, {});
+    EXPECT_FALSE(r.ok) << b.changed;
+    EXPECT_NE(r.error.find(b.changed), std::string::npos) << r.error;
+  }
 }
 
 }  // namespace
