@@ -180,6 +180,61 @@ TEST(ScriptRun, ReportCarriesStateInfoAdapterAndBios) {
   EXPECT_EQ(r.report["bios"], Json({{"mode", 7}, {"page", 2}, {"cursorRow", 0}, {"cursorCol", 0}}));
 }
 
+// The driver's records as a backend reads them, every field with its own value: int16 fields
+// negative, the others with their top bit set, so that a field read from its neighbour or
+// with the wrong signedness shows.
+class DistinctRecords : public HostedBackend {
+ public:
+  using HostedBackend::HostedBackend;
+  DriverState ReadState() const override {
+    DriverState s;
+    s.cursorX = -101, s.cursorY = -102, s.cursorShown = 0xF1, s.cursorStyle = 0xF2, s.cursorSize = -103;
+    s.currentColor = 0xF3, s.zoom = 0xFF01, s.builtZoom = 0xFF02, s.posX = -104, s.posY = -105;
+    s.clipXMin = -106, s.clipYMin = -107, s.clipXMax = -108, s.clipYMax = -109, s.originX = -110, s.originY = -111;
+    s.savedState = SavedState{0xF4, 0xFF03, -112, -113, -114, -115, -116, -117, -118, -119};
+    s.zoomTableSegment = 0xFF04, s.graphicsOn = 0xF5, s.alternateGlyphPending = 0xF6;
+    s.savedBiosMode = 0xF7, s.savedBiosPage = 0xF8, s.screenRectSaved = 0xF9, s.drawPattern = 0xFA;
+    s.currentBank = 0xFB, s.textBuffer.count = 0xFC, s.textBuffer.chars[254] = 0xAB;
+    return s;
+  }
+  DriverInfo ReadInfo() const override {
+    return DriverInfo{-120, -121, 0xFF05, 0xFF06, FarPtr{0x0000, 0xABCD}, FarPtr{0x2000, 0xABCD}};
+  }
+};
+
+DispatchResult HighRegisters(int, const uint16_t*, int) { return DispatchResult{DispatchStatus::Ok, 0x8000, 0xFFFF}; }
+
+TEST(ScriptRun, ReportFieldsKeepTheirNamesAndSignedness) {
+  DistinctRecords backend(&HighRegisters);
+  const Json r = BuildReport(RunScript(ParseScript("GetScratchBuffer\n", "t.calls"), backend), backend);
+  EXPECT_EQ(r["calls"][1]["ax"], 0x8000);  // registers are unsigned
+  EXPECT_EQ(r["calls"][1]["dx"], 0xFFFF);
+  const Json expected = {
+      {"cursorX", -101}, {"cursorY", -102}, {"cursorShown", 0xF1}, {"cursorStyle", 0xF2}, {"cursorSize", -103},
+      {"currentColor", 0xF3}, {"zoom", 0xFF01}, {"builtZoom", 0xFF02}, {"posX", -104}, {"posY", -105},
+      {"clipXMin", -106}, {"clipYMin", -107}, {"clipXMax", -108}, {"clipYMax", -109}, {"originX", -110},
+      {"originY", -111}, {"zoomTableSegment", 0xFF04}, {"graphicsOn", 0xF5}, {"alternateGlyphPending", 0xF6},
+      {"savedBiosMode", 0xF7}, {"savedBiosPage", 0xF8}, {"screenRectSaved", 0xF9}, {"drawPattern", 0xFA},
+      {"currentBank", 0xFB}};
+  for (const auto& [name, value] : expected.items()) EXPECT_EQ(r["state"][name], value) << name;
+  EXPECT_EQ(r["state"]["savedState"],
+            Json({{"color", 0xF4}, {"zoom", 0xFF03}, {"posX", -112}, {"posY", -113}, {"clipXMin", -114},
+                  {"clipYMin", -115}, {"clipXMax", -116}, {"clipYMax", -117}, {"originX", -118}, {"originY", -119}}));
+  EXPECT_EQ(r["state"]["textBuffer"]["count"], 0xFC);
+  EXPECT_EQ(r["state"]["textBuffer"]["chars"].get<std::string>(), std::string(508, '0') + "AB");
+  EXPECT_EQ(r["info"], Json({{"maxX", -120}, {"maxY", -121}, {"screenWidth", 0xFF05}, {"colorCount", 0xFF06},
+                             {"scratchBuffer", "ABCD:0000"}, {"scratchUpperHalf", "ABCD:2000"}}));
+}
+
+TEST(ScriptRun, BiosStartsInMode3AndTheDirectiveSetsItWithoutAPort) {
+  EXPECT_EQ(RunText("GetColor\n").report["bios"], Json({{"mode", 3}, {"page", 0}, {"cursorRow", 0}, {"cursorCol", 0}}));
+  const Ran r = RunText("@bios-mode 0x13 1\n@bios-mode 0x40\n@bios-mode 6 5\n");
+  EXPECT_EQ(r.report["bios"]["mode"], 6);
+  EXPECT_EQ(r.report["bios"]["page"], 5);
+  EXPECT_EQ(sim::theMachine.biosModeCalls, (std::vector<uint8_t>{0x13, 0x40, 6}));
+  EXPECT_EQ(r.report["adapter"]["portWrites"], 0);
+}
+
 TEST(ScriptRun, LargestFreeLeavesExactlyThatMuchAboveAHostFiller) {
   // The shrink frees a small block below the first filler; the second filler must still go
   // into the largest block although DOS places first fit.
