@@ -98,7 +98,9 @@ DosReply DosMemory::Allocate(uint16_t paragraphs, uint16_t owner) {
   for (const BlockInfo& b : blocks) {
     if (b.owner != kOwnerFree) continue;
     largest = std::max(largest, b.paragraphs);
-    if (b.paragraphs < paragraphs) continue;
+    // No PC grants this much with DOS below it; a chain formatted lower must not either,
+    // since the driver learns the largest free block from this refusal.
+    if (b.paragraphs < paragraphs || paragraphs >= kRefusedRequest) continue;
     const uint16_t mcb = static_cast<uint16_t>(b.segment - 1);
     if (b.paragraphs > paragraphs) Split(mcb, paragraphs);
     SetBlock(mcb, Signature(mcb), owner, paragraphs);

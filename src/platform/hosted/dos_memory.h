@@ -24,6 +24,9 @@ enum DosError : uint16_t {
   kErrorBadBlock = 9,
 };
 
+// Requests of this many paragraphs or more are always refused.
+inline constexpr uint16_t kRefusedRequest = 0xFF00;
+
 struct BlockInfo {
   uint16_t segment;     // the block's own segment; its control block is the paragraph before
   uint16_t paragraphs;

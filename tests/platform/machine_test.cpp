@@ -1,0 +1,147 @@
+// The simulated PC as a witness: what it records against the driver, and the DOS and BIOS
+// services it answers.
+#include "platform/hosted/machine.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "platform/services.h"
+
+namespace gm720::sim {
+namespace {
+
+class MachineTest : public ::testing::Test {
+ protected:
+  Machine& pc = theMachine;
+  uint16_t host = 0;
+  uint16_t image = 0;
+
+  void SetUp() override {
+    pc.PowerOn();
+    host = pc.HostAllocate(0x100, kOwnerHost).ax;
+    image = pc.HostAllocate(0x600, kOwnerImage).ax;
+  }
+  void TearDown() override { pc.PowerOn(); }
+
+  // Findings of one stretch of driver code, which may write `cells`.
+  template <class F>
+  size_t Findings(F driver, std::vector<HostCell> cells = {}) {
+    pc.violations.clear();
+    pc.BeginDriverCall(std::move(cells));
+    driver();
+    pc.EndDriverCall();
+    return pc.violations.size();
+  }
+};
+
+TEST_F(MachineTest, VideoWritesOutsideTheDisplayedRowsAreRecorded) {
+  const struct { uint16_t offset; bool outside; } cases[] = {
+      {0x0000, false}, {0x464F, false}, {0x4650, true}, {0x7FFF, true},
+      {0x8000, false}, {0xC64F, false}, {0xC650, true}, {0xFFFF, true}};
+  for (const auto& c : cases) {
+    for (uint8_t bank : {0x3F, 0x7F}) {
+      platform::PortWrite(platform::Port::BankRegister, bank);
+      EXPECT_EQ(Findings([&] { platform::VideoWrite(c.offset, 1); }), c.outside ? 1u : 0u)
+          << std::hex << c.offset << " " << int{bank};
+      EXPECT_EQ(Findings([&] { platform::FarWrite8(FarPtr{c.offset, 0xA000}, 1); }), c.outside ? 1u : 0u);
+    }
+  }
+  // The mode set's clear of a whole bank is no finding, nor is anything the harness does.
+  EXPECT_EQ(Findings([] { platform::VideoClearWindow(); }), 0u);
+  pc.violations.clear();
+  platform::VideoWrite(0xFFFF, 1);
+  EXPECT_TRUE(pc.violations.empty());
+}
+
+TEST_F(MachineTest, WritesReachOnlyTheDriversBlocksAndTheDeclaredCells) {
+  const FarPtr cell{0x10, host};
+  const uint32_t cellLinear = Machine::Linear(host, 0x10);
+  const struct { FarPtr at; bool allowed; } cases[] = {
+      {cell, true}, {FarPtr{0x11, host}, true}, {FarPtr{0x12, host}, false},  // a two-byte cell
+      {FarPtr{0x0F, host}, false},
+      {FarPtr{0, image}, true}, {FarPtr{0x5FFF, image}, true},
+      {FarPtr{0x6000, image}, false},                     // the next block's control block
+      {FarPtr{0, static_cast<uint16_t>(image - 1)}, false},  // the image's own MCB
+      {FarPtr{0, 0x0100}, false},                          // DOS
+      {FarPtr{0, 0x9000}, false},                          // free memory
+      {FarPtr{0, 0xB000}, false}, {FarPtr{0x4000, 0xB800}, false},  // no memory there
+      {FarPtr{0x3FFF, 0xB800}, true},                      // text memory
+  };
+  for (const auto& c : cases) {
+    // The byte already there, so that the control blocks stay whole.
+    const uint8_t same = pc.Peek(Machine::Linear(c.at.segment, c.at.offset));
+    EXPECT_EQ(Findings([&] { platform::FarWrite8(c.at, same); }, {HostCell{cellLinear, 2}}),
+              c.allowed ? 0u : 1u)
+        << std::hex << c.at.segment << ":" << c.at.offset;
+  }
+  EXPECT_EQ(Findings([] { platform::FarWrite8(FarPtr{0, 0xB000}, 0x5A); }), 1u);
+  EXPECT_EQ(pc.Peek(0xB0000), 0);  // nothing is there to keep the byte
+
+  // A block the driver allocates is its own until it frees it.
+  uint16_t block = 0;
+  EXPECT_EQ(Findings([&] {
+              block = platform::DosAllocate(0x10).ax;
+              platform::FarWrite16(FarPtr{0xFE, block}, 1);
+              platform::DosFree(block);
+              platform::FarWrite8(FarPtr{0, block}, 1);
+            }),
+            1u);
+  pc.violations.clear();
+}
+
+TEST_F(MachineTest, ReadsOfFreedMemoryAreRecorded) {
+  uint16_t block = 0;
+  EXPECT_EQ(Findings([&] {
+              block = platform::DosAllocate(0x10).ax;
+              platform::FarRead8(FarPtr{0, block});
+              platform::FarRead8(FarPtr{0, host});
+              platform::DosFree(block);
+            }),
+            0u);
+  EXPECT_EQ(Findings([&] { platform::FarRead16(FarPtr{0xFE, block}); }), 2u);
+  EXPECT_EQ(Findings([&] { platform::FarRead8(FarPtr{0, 0x9000}); }), 1u);
+  pc.violations.clear();
+}
+
+TEST_F(MachineTest, DosAnswersThroughTheInterrupt) {
+  const platform::DosOutcome big = platform::DosAllocate(0xFF00);
+  EXPECT_FALSE(big.ok);
+  EXPECT_EQ(big.ax, kErrorNoMemory);
+  EXPECT_EQ(big.bx, pc.dos.LargestFree());
+
+  const uint32_t text = Machine::Linear(host, 0x20);
+  const char message[] = "Hi\r\n$x";
+  for (uint32_t i = 0; i < sizeof message; ++i) pc.Poke(text + i, static_cast<uint8_t>(message[i]));
+  platform::DosPrint(FarPtr{0x20, host});
+  EXPECT_EQ(pc.dosStdout, "Hi\r\n");
+}
+
+// Even a machine whose free memory would hold 0xFF00 paragraphs refuses that request: the
+// driver learns the largest free block from the refusal.
+TEST_F(MachineTest, A0xFF00RequestIsRefusedWhateverIsFree) {
+  pc.dos.Format(0x0001, 0x0003, 0xFFFF);
+  ASSERT_GE(pc.dos.LargestFree(), 0xFF00);
+  const platform::DosOutcome r = platform::DosAllocate(0xFF00);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.ax, kErrorNoMemory);
+  EXPECT_EQ(r.bx, pc.dos.LargestFree());
+}
+
+TEST_F(MachineTest, BiosKeepsModePageAndCursor) {
+  pc.PowerOn(MachineOptions{0xA000, 7, 3});
+  const platform::BiosMode m = platform::BiosGetMode();
+  EXPECT_EQ(m.mode, 7);
+  EXPECT_EQ(m.page, 3);
+  platform::BiosSetMode(3);
+  EXPECT_EQ(platform::BiosGetMode().page, 0);  // a mode set shows page 0
+  platform::BiosSetPage(2);
+  platform::BiosSetCursor(2, 5, 9);
+  EXPECT_EQ(platform::BiosGetMode().mode, 3);
+  EXPECT_EQ(pc.biosPage, 2);
+  EXPECT_EQ(pc.cursorRow, 5);
+  EXPECT_EQ(pc.cursorCol, 9);
+  EXPECT_EQ(pc.biosModeCalls, std::vector<uint8_t>{3});
+}
+
+}  // namespace
+}  // namespace gm720::sim
