@@ -45,7 +45,9 @@ TEST(RunImage, WritesWhatTheHostedRunWritesAndCountsInstructions) {
   for (size_t i = 0; i < calls.size(); ++i) {
     EXPECT_GT(calls[i]["instructions"].get<uint64_t>(), 0u) << i;
     EXPECT_FALSE(reports[0]["calls"][i].contains("instructions"));
-    if (i > 0) EXPECT_EQ(calls[i]["out"], reports[0]["calls"][i]["out"]) << i;
+    if (i > 0) {
+      EXPECT_EQ(calls[i]["out"], reports[0]["calls"][i]["out"]) << i;
+    }
   }
   std::filesystem::remove_all(dir);
 }
