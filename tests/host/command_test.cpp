@@ -81,6 +81,34 @@ TEST_F(CommandTest, RunWritesEveryOutput) {
   EXPECT_GT(n, 0u);
 }
 
+TEST_F(CommandTest, PictureOptionsReachThePngAndTheDirective) {
+  struct Case {
+    std::vector<std::string> options;
+    int width, height;
+    uint32_t color;  // of pixel (5, 6), value 3
+  };
+  for (const Case& c : {Case{{}, 720, 400, 0xAA5500}, Case{{"--aspect"}, 720, 540, 0xAA5500},
+                        Case{{"--scale", "2", "--aspect"}, 1440, 1080, 0xAA5500},
+                        Case{{"--palette", "000000,111111,222222,#ABCDEF"}, 720, 400, 0xABCDEF},
+                        Case{{"--palette", "cga1"}, 720, 400, 0xAAAAAA}}) {
+    HostedBackend backend(&TestDriver);
+    const std::string script = Script("OpenGraphics out 4 out\nNullEntry 1 0x00B5 0x30\n@png " + (dir / "at.png") + "\n");
+    std::vector<std::string> args{"run", script, "--png", dir / "s.png"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome o = Gm720(args, &backend);
+    ASSERT_EQ(o.status, kExitOk) << o.err;
+    for (const char* file : {"s.png", "at.png"}) {
+      const Rgb png = ReadPng(dir / file);
+      EXPECT_EQ(png.width, c.width) << file;
+      EXPECT_EQ(png.height, c.height) << file;
+      const int scale = c.width / 720;
+      const int row = (6 * c.height + 399) / 400;  // the first PNG row of screen row 6
+      EXPECT_EQ(png.At(5 * scale, row), c.color) << file << " " << c.options.size();
+      EXPECT_EQ(png.At(5 * scale, row - 1), 0u) << file << " " << c.options.size();
+    }
+  }
+}
+
 TEST_F(CommandTest, ScriptErrorsStopTheRunWithFileAndLine) {
   const std::string script = Script("GetColor\n\nMoveTo 1\n");
   const Outcome o = Gm720({"run", script, "--report", dir / "r.json", "--png", dir / "s.png"});
@@ -176,6 +204,15 @@ TEST_F(CommandTest, DemoRendersItsBuiltInScript) {
   EXPECT_EQ(png.width, 720);
   EXPECT_EQ(png.height, 400);
   EXPECT_EQ(std::string(DemoScript()), ReadText(std::string(GM720_SOURCE_DIR) + "/examples/demo.calls"));
+
+  // Without -o, demo.png in the current directory.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::create_directories(dir / "cwd");
+  std::filesystem::current_path(dir / "cwd");
+  const Outcome plain = Gm720({"demo"});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(plain.status, kExitOk) << plain.err;
+  EXPECT_EQ(ReadBytes(dir / "cwd/demo.png"), ReadBytes(dir / "demo.png"));
 }
 
 TEST(Examples, EveryScriptRunsCleanly) {
