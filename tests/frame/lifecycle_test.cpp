@@ -78,6 +78,8 @@ TEST_F(LifecycleTest, MaxZoomOneAllocatesOnlyTheScratchBuffer) {
   EXPECT_EQ(state.zoomTableSegment, 0);
   EXPECT_NE(info.scratchBuffer.segment, 0);
   EXPECT_EQ(CellWord(scratchOut), info.scratchBuffer.segment);
+  EXPECT_EQ(CellByte(FarAdd(scratchOut, 2)), 0xCC);  // a word and a byte, nothing beside them
+  EXPECT_EQ(CellByte(FarAdd(statusOut, 1)), 0xCC);
 }
 
 TEST_F(LifecycleTest, SecondAllocationKeepsTheFirstTable) {
@@ -117,6 +119,17 @@ TEST_F(LifecycleTest, ARefusedTableSkipsTheScratchBufferAndTheModeSwitch) {
   EXPECT_EQ(Allocate(2), 8);
   EXPECT_EQ(state.rasterOp, RasterOp::Xor);
   EXPECT_EQ(info.scratchBuffer.segment, 0);
+}
+
+// The first opening reports the ScratchBuffer's outcome: a ZoomTable refused before it
+// leaves status 0 and the display on.
+TEST_F(LifecycleTest, OpeningWithoutRoomForTheTableStillSucceedsOnTheScratchBuffer) {
+  LeaveLargestFree(kScratchParagraphs + 0x100);
+  EXPECT_EQ(Open(45), 0);
+  EXPECT_EQ(state.zoomTableSegment, 0);
+  EXPECT_EQ(CellWord(scratchOut), info.scratchBuffer.segment);
+  EXPECT_EQ(pc.adapter.modeControl, 0x0B);
+  EXPECT_EQ(state.graphicsOn, 0xFF);
 }
 
 TEST_F(LifecycleTest, DamagedChainReportsDosError7ForTheScratchBuffer) {
