@@ -18,27 +18,12 @@ using ScreenRectPrimitive = void (*)(int16_t, int16_t, int16_t, int16_t);
 constexpr ScreenRectPrimitive RectPrimitiveTable[3] = {&EraseScreenRect, &InvertScreenRect,
                                                         &FillScreenRect};
 
-// Clamped offset of a rectangle's low edge from the window's: 0 when it starts before it.
-uint16_t LowOffset(int16_t lo, int16_t windowMin) {
-  return lo > windowMin ? static_cast<uint16_t>(Sub16(lo, windowMin)) : 0;
-}
-
-uint16_t HighOffset(int16_t hi, int16_t windowMin, int16_t windowMax) {
-  return static_cast<uint16_t>(Sub16(Min16(hi, windowMax), windowMin));
-}
-
 void RectBody(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (x1 > x2 || x1 > state.clipXMax || x2 < state.clipXMin) return;
-  const uint16_t ox1 = LowOffset(x1, state.clipXMin);
-  const uint16_t ox2 = HighOffset(x2, state.clipXMin, state.clipXMax);
   if (y1 > y2 || y1 > state.clipYMax || y2 < state.clipYMin) return;
-  const uint16_t oy1 = LowOffset(y1, state.clipYMin);
-  const uint16_t oy2 = HighOffset(y2, state.clipYMin, state.clipYMax);
-
-  const ScreenPoint tl{Add16(state.originX, Wrap16(ZoomLookup(ox1))),
-                       Add16(state.originY, Wrap16(ZoomLookup(oy1)))};
-  const ScreenPoint br{Add16(state.originX, Wrap16(ZoomLookup(ox2))),
-                       Add16(state.originY, Wrap16(ZoomLookup(oy2)))};
+  // Clamped to the window, the corners map as any point of it does.
+  const ScreenPoint tl = MapToScreen(Max16(x1, state.clipXMin), Max16(y1, state.clipYMin));
+  const ScreenPoint br = MapToScreen(Min16(x2, state.clipXMax), Min16(y2, state.clipYMax));
   // Settings outside their limits (an inverted window, an origin or table that throws the
   // window off the screen) can misplace or disorder the corners: such a rectangle is dropped.
   if (!OnScreen(tl) || !OnScreen(br) || tl.x > br.x || tl.y > br.y) return;
