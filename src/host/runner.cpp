@@ -53,8 +53,6 @@ class Runner {
     const sim::DosReply image = be_.DosAllocate(be_.ImageBlockParagraphs(), sim::kOwnerImage);
     if (!host.ok || !image.ok) Fail(0, "DOS refused the host's or the image's block");
     host_ = host.ax;
-    result_.hostSegment = host.ax;
-    result_.imageSegment = image.ax;
     for (uint32_t i = 0; i < uint32_t{hostParagraphs} * 16; ++i) be_.Poke(Linear(FarPtr{0, host_}) + i, 0);
     be_.LoadImage(image.ax);
   }

@@ -48,8 +48,6 @@ struct Violation {
 struct RunResult {
   std::vector<CallRecord> calls;
   std::vector<Violation> violations;
-  uint16_t hostSegment = 0;
-  uint16_t imageSegment = 0;
 };
 
 // Throws ScriptError when a call cannot be made or a directive fails. `pictures` are the
