@@ -110,13 +110,12 @@ struct Hooks {
 
   static void Block(uc_engine* uc, uint64_t address, uint32_t, void* user) {
     auto& pc = *static_cast<EmulatedPc*>(user);
-    auto found = pc.blockInstructions_.find(address);
-    if (found == pc.blockInstructions_.end()) {
+    uint16_t& count = pc.blockInstructions_[static_cast<uint32_t>(address) % pc.blockInstructions_.size()];
+    if (count == 0) {
       uc_tb tb{};
-      const uint32_t count = uc_ctl_request_cache(uc, address, &tb) == UC_ERR_OK ? tb.icount : 1;
-      found = pc.blockInstructions_.emplace(address, count).first;
+      count = uc_ctl_request_cache(uc, address, &tb) == UC_ERR_OK && tb.icount > 0 ? tb.icount : 1;
     }
-    pc.instructions_ += found->second;
+    pc.instructions_ += count;
     if (pc.instructions_ > kInstructionLimit) pc.StopWith("no return after " + std::to_string(kInstructionLimit) + " instructions");
   }
 
@@ -181,6 +180,7 @@ void EmulatedPc::LoadImage(uint16_t segment) {
     }
     uc_ctl_remove_cache(uc_, base, base + image_.loadImage.size());
     translatedSegment_ = segment;
+    std::fill(blockInstructions_.begin(), blockInstructions_.end(), uint16_t{0});
   }
   WatchWrites(base, base + static_cast<uint32_t>(image_.loadImage.size()));
   machine_->imageSegment = segment;

@@ -18,7 +18,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "frame/driver_state.h"
@@ -100,7 +99,8 @@ class EmulatedPc {
   uint64_t instructions_ = 0;
   uint32_t ownBlockStart_ = 0, ownBlockEnd_ = 0;  // the image's block as the call began
   uint64_t totalInstructions_ = 0;
-  std::unordered_map<uint64_t, uint32_t> blockInstructions_;
+  // Instructions of the translated block starting at each linear address; 0 = not seen yet.
+  std::vector<uint16_t> blockInstructions_ = std::vector<uint16_t>(0x110000);
 };
 
 }  // namespace gm720::emulated
