@@ -79,6 +79,25 @@ TEST_F(ScreenSaveTest, AFullWidthSaveOf91RowsComesBackOnce) {
   EXPECT_EQ(Banks(), inverted);
 }
 
+// Saves starting on each kind of row (both banks, both halves) come back byte for byte in
+// their own place, and nowhere else.
+TEST_F(ScreenSaveTest, ARestorePutsEachSavedByteBackWhereItCameFrom) {
+  const int rects[][4] = {{7, 3, 712, 6}, {5, 2, 6, 2}, {3, 1, 4, 4}, {1, 397, 10, 399}};
+  for (const auto& r : rects) {
+    Scribble();
+    const std::vector<uint8_t> before = Banks();
+    Save(r[0], r[1], r[2], r[3]);
+    Run([] { InvertScreenRect(0, 0, 719, 399); });
+    Restore();
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 720; x += 4) {
+        const uint8_t was = before[((y & 2) ? 0x10000 : 0) + RowTable.start[y] + (x >> 2)];
+        const bool saved = y >= r[1] && y <= r[3] && x >= (r[0] & ~3) && x <= r[2];
+        ASSERT_EQ(FrameByte(x, y), saved ? was : uint8_t(~was)) << r[0] << "," << r[1] << " at " << x << "," << y;
+      }
+  }
+}
+
 // The buffer is shared: a restore writes back whatever it holds by then.
 TEST_F(ScreenSaveTest, ARestoreWritesBackWhatTheBufferHoldsNow) {
   Save(8, 8, 15, 9);  // 2 bytes of rows 8 and 9
