@@ -66,7 +66,7 @@ class WorldFixture : public DriverFixture {
     std::fill_n(pc.adapter.Bank(1), sim::AdapterModel::kBankBytes, 0);
   }
 
-  // The displayed rows of both banks, for before-and-after comparisons.
+  // Both whole banks, for before-and-after comparisons.
   std::vector<uint8_t> Screen() const {
     std::vector<uint8_t> s;
     for (int bank = 0; bank < 2; ++bank) {
