@@ -94,6 +94,11 @@ int32_t SpriteOffset(int16_t v) {
   if (state.zoom == 1) return v;
   // A missing or too short ZoomTable shows no cursor rather than read past its block.
   if (uint16_t(v) >= state.zoomTableEntries) return -1;
+  // SetZoom builds min(720, 32767 / zoom) steps of zoom entries; past them the table keeps
+  // an earlier zoom's columns. Such an offset lies at or beyond the right screen edge, so
+  // the arrow is not shown there rather than at a stale column.
+  const uint16_t steps = Min16(int16_t(info.screenWidth), int16_t(32767u / state.zoom));
+  if (uint32_t(v) >= uint32_t{steps} * state.zoom) return -1;
   return ZoomLookup(uint16_t(v));
 }
 

@@ -12,7 +12,7 @@
 namespace gm720 {
 namespace {
 
-// The arrow's masks as tabled on paper, row by row.
+// The arrow's masks, row by row, written out by hand.
 constexpr uint8_t kAndTable[kSpriteRows][2] = {
     {0x0F, 0xFF}, {0x03, 0xFF}, {0x00, 0xFF}, {0x00, 0x3F}, {0x00, 0x0F}, {0x00, 0x03}, {0x00, 0x00}, {0x00, 0x00},
     {0x00, 0x0F}, {0x00, 0x0F}, {0x3C, 0x03}, {0xFC, 0x03}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}};
@@ -177,6 +177,23 @@ TEST_F(CursorTest, SpriteUsesZoomAndTestsOnlyTheLeftAndTopOfTheWindow) {
   Window(0, 0, 100, 100);
   Update(1, 200, 300);  // right of and below the window, still on the screen
   ExpectArrowOverOnes(200, 300, 15);
+}
+
+TEST_F(CursorTest, SpriteRightOfTheZoomedScreenIsNotShown) {
+  // Zoom 4 builds 2,880 entries, zoom 2 then rebuilds only the first 1,440: an offset past
+  // them lies right of the screen, and must not pick up zoom 4's column from the table.
+  Paint(0x55);
+  const std::vector<uint8_t> before = Screen();
+  Call("SetZoom", {4});
+  Call("SetZoom", {2});
+  Window(0, 0, 1439, 799);
+  for (const int x : {1440, 2000, 2879, 30000}) {
+    Update(1, x, 10);
+    EXPECT_EQ(state.cursorShown, 0) << x;
+    EXPECT_TRUE(Screen() == before) << x;
+  }
+  Update(1, 1424, 10);  // the last offset whose 8 columns fit: 1424 / 2 = 712
+  ExpectArrowOverOnes(712, 5, 15);
 }
 
 TEST_F(CursorTest, CrosshairInvertsTwoBarsWithAHoleAndRestores) {
