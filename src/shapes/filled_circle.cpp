@@ -20,10 +20,12 @@ constinit CircleCentre centre{0, 0};
 // centre is drawn, the widest of them, so that each screen row of the disc is written once
 // (Xor inverts the disc cleanly) and still reaches the outline's extreme points on that row.
 // towardCentre is the neighbouring world row one step nearer the centre.
+bool RowInWindow(int32_t row) { return row >= state.clipYMin && row <= state.clipYMax; }
+
 bool NearestOfItsScreenRow(int32_t row, int32_t towardCentre) {
-  const int32_t ymin = state.clipYMin, ymax = state.clipYMax;
-  if (row < ymin || row > ymax) return false;  // DrawLine would drop it anyway
-  if (towardCentre < ymin || towardCentre > ymax) return true;
+  if (!RowInWindow(row)) return false;  // DrawLine would drop it anyway
+  if (!RowInWindow(towardCentre)) return true;
+  const int32_t ymin = state.clipYMin;
   return ZoomLookup(static_cast<uint16_t>(row - ymin)) !=
          ZoomLookup(static_cast<uint16_t>(towardCentre - ymin));
 }
@@ -33,14 +35,19 @@ bool NearestOfItsScreenRow(int32_t row, int32_t towardCentre) {
 void DrawRowPair(int16_t k, int16_t h) {
   const int16_t left = Sub16(centre.cx, h), right = Add16(centre.cx, h);
   const int16_t below = Add16(centre.cy, k), above = Sub16(centre.cy, k);
+  bool drawBelow, drawAbove;
   if (state.zoom == 1) {
-    DrawLine(left, below, right, below);
-    DrawLine(left, above, right, above);
-    return;
+    // A row outside the window would be clipped away whole: leaving it out keeps a disc of
+    // a radius near 32767 to the window's rows instead of some 65000 empty lines.
+    drawBelow = RowInWindow(below);
+    drawAbove = RowInWindow(above);
+  } else {
+    drawBelow = k == 0 || NearestOfItsScreenRow(below, int32_t{below} - 1);
+    drawAbove = k != 0 && NearestOfItsScreenRow(above, int32_t{above} + 1);
   }
-  if (k == 0 || NearestOfItsScreenRow(below, int32_t{below} - 1)) DrawLine(left, below, right, below);
-  if (k != 0 && NearestOfItsScreenRow(above, int32_t{above} + 1)) DrawLine(left, above, right, above);
-  // Where the pair leaves the position at zoom 1, whichever rows were drawn.
+  if (drawBelow) DrawLine(left, below, right, below);
+  if (drawAbove) DrawLine(left, above, right, above);
+  // Where the pair's last line leaves the position, whichever rows were drawn.
   state.posX = right;
   state.posY = above;
 }

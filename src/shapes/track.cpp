@@ -98,14 +98,21 @@ bool Rejected(const TrackShape& t) {
 // A filled 45-degree track: parallel lines stepping in toward the centre line, with the
 // diagonals between neighbours filled by the copies moved one unit back.
 void FillDiagonal(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const TrackShape& t) {
+  // A line with both ends beyond one edge of the window draws nothing. A track thousands of
+  // units wide is mostly such lines, so they are left out here, where two outcodes decide,
+  // rather than handed to DrawLine by the ten thousand; the track sets the position at its end.
+  const ClipWindow w = CurrentClipWindow();
+  const auto line = [&w](int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
+    if ((OutCode(xa, ya, w) & OutCode(xb, yb, w)) == 0) DrawLine(xa, ya, xb, yb);
+  };
   int16_t si = Sub16(t.a1.x, x1), di = Sub16(t.a1.y, y1);
   const int16_t sx = si > 0 ? -1 : si < 0 ? 1 : 0;
   const int16_t sy = di > 0 ? -1 : di < 0 ? 1 : 0;
   do {
-    DrawLine(Sub16(x1, si), Sub16(Sub16(y1, di), sy), Sub16(Sub16(x2, si), sx), Sub16(y2, di));
-    DrawLine(Sub16(x1, si), Sub16(y1, di), Sub16(x2, si), Sub16(y2, di));
-    DrawLine(Add16(Add16(x1, si), sx), Add16(y1, di), Add16(x2, si), Add16(Add16(y2, di), sy));
-    DrawLine(Add16(x1, si), Add16(y1, di), Add16(x2, si), Add16(y2, di));
+    line(Sub16(x1, si), Sub16(Sub16(y1, di), sy), Sub16(Sub16(x2, si), sx), Sub16(y2, di));
+    line(Sub16(x1, si), Sub16(y1, di), Sub16(x2, si), Sub16(y2, di));
+    line(Add16(Add16(x1, si), sx), Add16(y1, di), Add16(x2, si), Add16(Add16(y2, di), sy));
+    line(Add16(x1, si), Add16(y1, di), Add16(x2, si), Add16(y2, di));
     si = Add16(si, sx);
     di = Add16(di, sy);
   } while (di != 0);

@@ -117,6 +117,28 @@ TEST_F(FillCircleTest, ADiscAcrossTheWindowEdgeKeepsItsInsidePart) {
   EXPECT_EQ(SetPixels(), expected);
 }
 
+TEST_F(FillCircleTest, RowsBeyondTheWindowStillLeaveThePositionOfTheLastPair) {
+  Clip(0, 98, 719, 102);
+  Fill(100, 100, 5);  // the last pair, rows 103 and 96, lies wholly outside
+  EXPECT_EQ(Position(), kDiscs[3].position);
+  PixelSet expected;
+  for (auto [k, h] : kDiscs[3].rows)
+    for (int y : {100 + k, 100 - k})
+      for (int x = 100 - h; x <= 100 + h; ++x)
+        if (y >= 98 && y <= 102) expected.emplace(x, y - 98);  // the window's top is row 0
+  EXPECT_EQ(SetPixels(), expected);
+
+  // The largest disc: every screen row once, full width, the centre row twice.
+  Clip(0, 0, 719, 399);
+  ClearScreen();
+  Xor();
+  Fill(0, 0, 32767);
+  Call("SetNormalMode");
+  const PixelSet lit = SetPixels();
+  EXPECT_EQ(lit.size(), 720u * 399u);
+  EXPECT_FALSE(lit.count({0, 0}));
+}
+
 TEST_F(FillCircleTest, ZoomedDiscFillsTheOutlineOnceARow) {
   for (int zoom : {2, 3}) {
     for (int16_t r : {1, 4, 9, 20, 37}) {
