@@ -215,6 +215,15 @@ TEST_F(CommandTest, DemoRendersItsBuiltInScript) {
   EXPECT_EQ(ReadBytes(dir / "cwd/demo.png"), ReadBytes(dir / "demo.png"));
 }
 
+TEST(Examples, TheDemoReachesEveryBuiltEntry) {
+  const Script demo = ParseScript(DemoScript(), "demo.calls");
+  std::vector<bool> called(kEntryCount, false);
+  for (const Statement& s : demo.statements)
+    if (s.kind == StatementKind::Call) called[s.slot] = true;
+  for (int slot = 0; slot < kEntryCount; ++slot)
+    if (EntryTable[slot].invoke != nullptr) EXPECT_TRUE(called[slot]) << EntryTable[slot].name;
+}
+
 TEST(Examples, EveryScriptRunsCleanly) {
   int scripts = 0;
   for (const auto& file : std::filesystem::directory_iterator(std::string(GM720_SOURCE_DIR) + "/examples")) {
