@@ -94,7 +94,8 @@ arg_words:  .space 18
     .balign 16
     .globl gm720_stack_bottom, gm720_stack_top
 gm720_stack_bottom:
-    .space 0x0800               /* four times the deepest use seen over random call sequences */
+    .space 0x0C00   /* the deepest nesting seen takes about 540 bytes; the rest is for the
+                       hardware interrupt handlers that run on this stack */
 gm720_stack_top:
 
     .section .note.GNU-stack, "", @progbits
