@@ -72,11 +72,17 @@ FarPtr TransformBitmap(FarPtr bits, uint16_t srcMaxX, uint16_t srcMaxY, uint8_t 
 
   if (code & 4) {
     // A top-to-bottom flip followed by k + 2 quarter turns is the mirror followed by k.
+    // The copy is drawn as it stands for code 6, so the bits past srcMaxX in each row's
+    // last byte, which are no part of the image, are cleared rather than copied.
+    const uint8_t lastByteMask = static_cast<uint8_t>(0xFF00u >> ((srcMaxX & 7) + 1));
     for (uint16_t r = 0; r <= srcMaxY; ++r) {
       const FarPtr from = FarAdd(bits, static_cast<uint16_t>((srcMaxY - r) * srcStride));
       const FarPtr to = FarAdd(upper, static_cast<uint16_t>(r * srcStride));
-      for (uint16_t i = 0; i < srcStride; ++i)
+      for (uint16_t i = 0; i + 1 < srcStride; ++i)
         platform::FarWrite8(FarAdd(to, i), platform::FarRead8(FarAdd(from, i)));
+      const uint16_t last = static_cast<uint16_t>(srcStride - 1);
+      platform::FarWrite8(FarAdd(to, last),
+                          static_cast<uint8_t>(platform::FarRead8(FarAdd(from, last)) & lastByteMask));
     }
     source = upper;
     code = static_cast<uint8_t>((code ^ 2) & 3);

@@ -120,7 +120,7 @@ TEST_F(BitmapSymbolTest, TransformTurnsTheCornerExampleInEveryOrientation) {
       {3, false, {"XXXXXXX.", "......X.", "......X.", "......X.", "......X."}},
       {4, false, {"XXXXX...", "....X...", "....X...", "....X...", "....X...", "....X...", "....X..."}},
       {5, false, {"XXXXXXX.", "X.......", "X.......", "X.......", "X......."}},
-      {6, true, {"X....XXX", "X....XXX", "X....XXX", "X....XXX", "X....XXX", "X....XXX", "XXXXXXXX"}},
+      {6, true, {"X.......", "X.......", "X.......", "X.......", "X.......", "X.......", "XXXXX..."}},
       {7, false, {"......X.", "......X.", "......X.", "......X.", "XXXXXXX."}},
   };
   const FarPtr src = Put(kCorner5x7);
@@ -129,7 +129,7 @@ TEST_F(BitmapSymbolTest, TransformTurnsTheCornerExampleInEveryOrientation) {
     FillScratch(0xEE);  // the clear must cover every result byte
     const FarPtr at = Transform(src, 4, 6, static_cast<uint8_t>(c.code));
     EXPECT_EQ(at, (c.upperHalf ? info.scratchUpperHalf : info.scratchBuffer));
-    // Code 6 is the reversed copy itself, padding and all.
+    // Code 6 is the reversed copy itself, with the padding beyond srcMaxX cleared.
     EXPECT_EQ(Result(at, 1, static_cast<int>(c.picture.size()), 8), c.picture);
   }
 }
@@ -184,6 +184,13 @@ TEST_F(BitmapSymbolTest, RotatedImageIsDrawnFromTheScratchBuffer) {
   At(200, 100);
   Draw(Put(kCorner5x7), 5, 1, 0, 0, 4, 6, 1);
   EXPECT_EQ(Screen(200, 100, 8, 5), (Picture{"X.......", "X.......", "X.......", "X.......", "XXXXXXX."}));
+  EXPECT_EQ(PixelsSet(), 11);
+
+  // Upside down: the source's padding bits are not part of the image and stay undrawn.
+  ClearScreen();
+  Draw(Put(kCorner5x7), 7, 1, 0, 0, 4, 6, 6);
+  EXPECT_EQ(Screen(200, 100, 8, 7),
+            (Picture{"X.......", "X.......", "X.......", "X.......", "X.......", "X.......", "XXXXX..."}));
   EXPECT_EQ(PixelsSet(), 11);
 }
 
