@@ -239,6 +239,7 @@ TEST(ScriptRun, LargestFreeLeavesExactlyThatMuchAboveAHostFiller) {
   // The shrink frees a small block below the first filler; the second filler must still go
   // into the largest block although DOS places first fit.
   const Ran r = RunText("@largest-free 0x1000\nDriverInit 0xA55B\n@largest-free 0xF00\n");
+  EXPECT_EQ(r.report["calls"].size(), 1u);  // a directive before it still leaves DriverInit the first call
   const Json& blocks = r.report["dos"]["blocks"];
   std::vector<std::string> owners;
   for (const Json& b : blocks) owners.push_back(b["owner"]);
