@@ -174,6 +174,18 @@ TwinStep Twin::Compare(TwinStep step) {
   }
   portsCompared_ = pa.size();
 
+  if (a_.DosStdout() != b_.DosStdout()) return differ("DOS output");
+  const BiosSnapshot ba = a_.Bios(), bb = b_.Bios();
+  if (ba.mode != bb.mode || ba.page != bb.page || ba.cursorRow != bb.cursorRow || ba.cursorCol != bb.cursorCol)
+    return differ("video BIOS state");
+  const std::vector<sim::BlockInfo> da = a_.DosBlocks(), db = b_.DosBlocks();
+  if (da.size() != db.size()) return differ("DOS chain: hosted " + std::to_string(da.size()) + " blocks, image " +
+                                            std::to_string(db.size()));
+  for (size_t k = 0; k < da.size(); ++k)
+    if (da[k].segment != db[k].segment || da[k].paragraphs != db[k].paragraphs || da[k].owner != db[k].owner)
+      return differ("DOS block " + std::to_string(k) + ": hosted " + Hex(da[k].segment, 4) + "+" +
+                    Hex(da[k].paragraphs, 4) + ", image " + Hex(db[k].segment, 4) + "+" + Hex(db[k].paragraphs, 4));
+
   const DriverInfo ia = a_.ReadInfo(), ib = b_.ReadInfo();
   if (!SameBytes(ia, ib)) return differ("DriverInfo");
   if (ia.scratchBuffer.segment != 0) {

@@ -3,7 +3,8 @@
 // PC and the image in the emulated PC. Both are loaded the same way, every call is made on
 // both with the same data at the same addresses, and after each call everything the host
 // can see is compared: both banks of video memory, the ScratchBuffer, every out cell, the
-// call's result, the port log, the DriverInfo and the DriverState.
+// call's result, the port log, DOS's chain of blocks and its output, the video BIOS state,
+// the DriverInfo and the DriverState.
 #include <cstdint>
 #include <string>
 #include <vector>
