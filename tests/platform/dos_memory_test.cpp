@@ -79,6 +79,8 @@ TEST_F(DosMemoryTest, ResizeShrinksAndGrowsIntoTheFollowingFreeBlock) {
   EXPECT_FALSE(tooBig.ok);
   EXPECT_EQ(tooBig.ax, kErrorNoMemory);
   EXPECT_EQ(tooBig.bx, 0x600);
+  EXPECT_EQ(Blocks()[1].paragraphs, 0x600);  // grown as far as it goes, as DOS does
+  EXPECT_EQ(Blocks()[2].owner, kOwnerHost);
 }
 
 TEST_F(DosMemoryTest, BadSegmentAndDamagedChainAreRefused) {

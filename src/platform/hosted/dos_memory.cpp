@@ -126,13 +126,12 @@ DosReply DosMemory::Resize(uint16_t segment, uint16_t paragraphs) {
   if (mcb == 0) return DosReply{false, kErrorBadBlock, 0};
   uint16_t size = Word(mcb, 3);
   if (paragraphs > size && Signature(mcb) == 'M') {
-    // Growing takes the free block that follows, if there is one.
+    // Growing takes the free block that follows, if there is one; when that is still too
+    // little, DOS keeps the block as large as it could make it and refuses all the same.
     const uint16_t next = static_cast<uint16_t>(mcb + 1 + size);
     if (Word(next, 1) == kOwnerFree) {
-      const uint32_t combined = uint32_t{size} + 1 + Word(next, 3);
-      if (combined < paragraphs) return DosReply{false, kErrorNoMemory, static_cast<uint16_t>(combined)};
-      SetBlock(mcb, Signature(next), Word(mcb, 1), static_cast<uint16_t>(combined));
-      size = static_cast<uint16_t>(combined);
+      size = static_cast<uint16_t>(size + 1 + Word(next, 3));
+      SetBlock(mcb, Signature(next), Word(mcb, 1), size);
     }
   }
   if (paragraphs > size) return DosReply{false, kErrorNoMemory, size};
