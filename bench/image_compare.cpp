@@ -49,6 +49,7 @@ int RunScript(Twin& twin, const std::string& path) {
   std::printf("%6d  %-20s %12llu\n", 0, "DriverInit", static_cast<unsigned long long>(step.instructions));
   uint64_t total = step.instructions;
   for (const Statement& s : script.statements) {
+    if (s.kind == StatementKind::BiosMode) twin.Step(s);
     if (s.kind != StatementKind::Call) continue;
     step = twin.Step(s);
     total += step.instructions;

@@ -185,6 +185,12 @@ Script RandomSequence(uint32_t seed, const SequenceOptions& options) {
 
   Script script;
   script.name = "sequence " + std::to_string(seed);
+  if (g.Chance(20)) {  // a host in the monochrome text mode: closing restores it differently
+    Statement mode;
+    mode.kind = StatementKind::BiosMode;
+    mode.a = 7;
+    script.statements.push_back(mode);
+  }
   const int open = FindEntry("OpenGraphics"), clip = FindEntry("SetClipWindow");
   if (!options.beyondLimits || g.Chance(80)) {
     if (EntryTable[open].invoke) script.statements.push_back(Fixed(open, {static_cast<uint16_t>(g.Between(1, 6))}));

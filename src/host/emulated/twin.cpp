@@ -82,6 +82,11 @@ TwinStep Twin::Start(uint16_t signature) {
 
 TwinStep Twin::Step(const Statement& s) {
   TwinStep step;
+  if (s.kind == StatementKind::BiosMode) {  // the host's own mode set, as @bios-mode asks
+    a_.SetBiosMode(static_cast<uint8_t>(s.a), static_cast<uint8_t>(s.b));
+    b_.SetBiosMode(static_cast<uint8_t>(s.a), static_cast<uint8_t>(s.b));
+    return step;
+  }
   if (s.kind != StatementKind::Call) return step;
   const EntrySpec& spec = EntryTable[s.slot];
   Backend* both[2] = {&a_, &b_};
@@ -195,6 +200,11 @@ TwinStep Twin::Compare(TwinStep step) {
         return differ("ScratchBuffer offset " + Hex(k, 4) + ": hosted " + Hex(a_.Peek(base + k), 2) + ", image " +
                       Hex(b_.Peek(base + k), 2));
   }
+  for (uint32_t k = 0; k < sim::Machine::kTextBytes; ++k) {
+    const uint32_t at = sim::Machine::kTextMemory + k;
+    if (a_.Peek(at) != b_.Peek(at))
+      return differ("text memory offset " + Hex(k, 4) + ": hosted " + Hex(a_.Peek(at), 2) + ", image " + Hex(b_.Peek(at), 2));
+  }
   const DriverState sa = a_.ReadState(), sb = b_.ReadState();
   if (!SameBytes(sa, sb)) {
     const auto* x = reinterpret_cast<const uint8_t*>(&sa);
@@ -207,6 +217,7 @@ TwinStep Twin::Compare(TwinStep step) {
 }
 
 std::string StatementText(const Statement& s) {
+  if (s.kind == StatementKind::BiosMode) return "@bios-mode " + std::to_string(s.a) + " " + std::to_string(s.b);
   if (s.kind != StatementKind::Call) return "";
   const EntrySpec& spec = EntryTable[s.slot];
   std::string text = spec.name;

@@ -3,7 +3,7 @@
 // PC and the image in the emulated PC. Both are loaded the same way, every call is made on
 // both with the same data at the same addresses, and after each call everything the host
 // can see is compared: both banks of video memory, the ScratchBuffer, every out cell, the
-// call's result, the port log, DOS's chain of blocks and its output, the video BIOS state,
+// call's result, the port log, text memory, DOS's chain of blocks and its output, the video BIOS state,
 // the DriverInfo and the DriverState.
 #include <cstdint>
 #include <string>
@@ -32,7 +32,7 @@ class Twin {
   // with `signature`.
   TwinStep Start(uint16_t signature = 0xA55A);
 
-  // A call statement of a script (Call only; other statements are ignored).
+  // A statement of a script: a call, or @bios-mode; the other directives are ignored.
   TwinStep Step(const Statement& call);
 
   uint16_t HostSegment() const { return host_; }
