@@ -8,8 +8,6 @@ namespace gm720 {
 constexpr int16_t Wrap16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
 constexpr int16_t Add16(int16_t a, int16_t b) { return Wrap16(int32_t{a} + b); }
 constexpr int16_t Sub16(int16_t a, int16_t b) { return Wrap16(int32_t{a} - b); }
-constexpr uint16_t AddU16(uint16_t a, uint16_t b) { return static_cast<uint16_t>(a + b); }
-constexpr uint16_t SubU16(uint16_t a, uint16_t b) { return static_cast<uint16_t>(a - b); }
 
 constexpr int16_t Min16(int16_t a, int16_t b) { return a < b ? a : b; }
 constexpr int16_t Max16(int16_t a, int16_t b) { return a > b ? a : b; }
