@@ -45,9 +45,49 @@ Amount MapOffset(int16_t v) {
 
 constexpr int32_t CeilDiv8(int32_t v) { return (v + 7) / 8; }
 
-void SetResultPixel(FarPtr result, uint16_t stride, uint16_t column, uint16_t row) {
-  const FarPtr at = FarAdd(result, static_cast<uint16_t>(row * stride + (column >> 3)));
-  platform::FarWrite8(at, static_cast<uint8_t>(platform::FarRead8(at) | (0x80 >> (column & 7))));
+// Sets, for every set pixel of the source, its pixel of the turned result. Where a row's
+// pixel 0 lands is worked out once per row; from one pixel to the next the landing spot
+// moves by a whole result row (the quarter turns) or one bit to the left (the half turn),
+// so the pixel loop is a bit test, a bit set and a step.
+template <uint8_t kCode>
+void TurnPixels(FarPtr source, FarPtr result, uint16_t srcMaxX, uint16_t srcMaxY, uint16_t srcStride,
+                uint16_t rotStride) {
+  for (uint16_t r = 0; r <= srcMaxY; ++r) {
+    uint16_t column, at;
+    if constexpr (kCode == 1) {  // result column r, result row srcMaxX - x
+      column = r;
+      at = static_cast<uint16_t>(srcMaxX * rotStride + (column >> 3));
+    } else if constexpr (kCode == 3) {  // result column srcMaxY - r, result row x
+      column = static_cast<uint16_t>(srcMaxY - r);
+      at = static_cast<uint16_t>(column >> 3);
+    } else {  // result column srcMaxX - x, result row srcMaxY - r
+      column = srcMaxX;
+      at = static_cast<uint16_t>((srcMaxY - r) * srcStride + (column >> 3));
+    }
+    uint8_t mask = static_cast<uint8_t>(0x80 >> (column & 7));
+    const FarPtr row = FarAdd(source, static_cast<uint16_t>(r * srcStride));
+    uint8_t bits = 0;
+    // Pixels past srcMaxX in the row's last byte are never read.
+    for (uint16_t x = 0; x <= srcMaxX; ++x) {
+      if ((x & 7) == 0) bits = platform::FarRead8(FarAdd(row, static_cast<uint16_t>(x >> 3)));
+      if (bits & 0x80) {
+        const FarPtr p = FarAdd(result, at);
+        platform::FarWrite8(p, static_cast<uint8_t>(platform::FarRead8(p) | mask));
+      }
+      bits = static_cast<uint8_t>(bits << 1);
+      if constexpr (kCode == 1) {
+        at = static_cast<uint16_t>(at - rotStride);
+      } else if constexpr (kCode == 3) {
+        at = static_cast<uint16_t>(at + rotStride);
+      } else {
+        mask = static_cast<uint8_t>(mask << 1);
+        if (mask == 0) {
+          mask = 0x01;
+          at = static_cast<uint16_t>(at - 1);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -93,25 +133,12 @@ FarPtr TransformBitmap(FarPtr bits, uint16_t srcMaxX, uint16_t srcMaxY, uint8_t 
   const uint16_t p = static_cast<uint16_t>(product);
   platform::FarFill16(lower, static_cast<uint16_t>((p / 8 + 1) / 2 + 1), 0);
 
-  for (uint16_t r = 0; r <= srcMaxY; ++r) {
-    const FarPtr row = FarAdd(source, static_cast<uint16_t>(r * srcStride));
-    for (uint16_t byteIndex = 0; byteIndex < srcStride; ++byteIndex) {
-      const uint8_t b = platform::FarRead8(FarAdd(row, byteIndex));
-      if (b == 0) continue;
-      for (uint16_t bit = 0; bit < 8; ++bit) {
-        const uint16_t x = static_cast<uint16_t>(byteIndex * 8 + bit);
-        if (x > srcMaxX) break;  // the padding of a row's last byte is not part of the image
-        if ((b & (0x80 >> bit)) == 0) continue;
-        if (code == 1)
-          SetResultPixel(lower, rotStride, r, static_cast<uint16_t>(srcMaxX - x));
-        else if (code == 3)
-          SetResultPixel(lower, rotStride, static_cast<uint16_t>(srcMaxY - r), x);
-        else
-          SetResultPixel(lower, srcStride, static_cast<uint16_t>(srcMaxX - x),
-                         static_cast<uint16_t>(srcMaxY - r));
-      }
-    }
-  }
+  if (code == 1)
+    TurnPixels<1>(source, lower, srcMaxX, srcMaxY, srcStride, rotStride);
+  else if (code == 3)
+    TurnPixels<3>(source, lower, srcMaxX, srcMaxY, srcStride, rotStride);
+  else
+    TurnPixels<2>(source, lower, srcMaxX, srcMaxY, srcStride, rotStride);
   return lower;
 }
 
