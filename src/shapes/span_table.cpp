@@ -95,15 +95,17 @@ void FillSpanRows() {
     const Span span = ReadSpan(i);
     if (span.minX > xmax || span.maxX < xmin) continue;  // untouched, or beside the window
     const int16_t l = Max16(span.minX, xmin), r = Min16(span.maxX, xmax);
-    int32_t sl = int32_t{l} - xmin + state.originX;
-    int32_t sr = int32_t{r} - xmin + state.originX;
-    const int32_t sy = int32_t{state.originY} + i;
-    if (sl > info.maxX || sr < 0 || sy < 0 || sy > info.maxY) continue;
-    if (sl < 0) sl = 0;
-    if (sr > info.maxX) sr = info.maxX;
-    DrawScreenLine(static_cast<int16_t>(sl), static_cast<int16_t>(sy), static_cast<int16_t>(sr),
-                   static_cast<int16_t>(sy));
+    DrawScreenSpan(int32_t{l} - xmin + state.originX, int32_t{r} - xmin + state.originX,
+                   int32_t{state.originY} + i);
   }
+}
+
+void DrawScreenSpan(int32_t sl, int32_t sr, int32_t sy) {
+  if (sl > info.maxX || sr < 0 || sy < 0 || sy > info.maxY) return;
+  if (sl < 0) sl = 0;
+  if (sr > info.maxX) sr = info.maxX;
+  DrawScreenLine(static_cast<int16_t>(sl), static_cast<int16_t>(sy), static_cast<int16_t>(sr),
+                 static_cast<int16_t>(sy));
 }
 
 }  // namespace gm720

@@ -3,6 +3,7 @@
 // an outline reached, kept at the start of the ScratchBuffer. Filled tracks and arc bands
 // enter their outlines here and then draw one span per row.
 #include <cstdint>
+#include <utility>
 
 namespace gm720 {
 
@@ -31,10 +32,33 @@ void WalkEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb);
 // screen.
 void FillSpanRows();
 
+// The screen run from sl to sr on row sy, left end first, cut to the screen; nothing when
+// it misses the screen.
+void DrawScreenSpan(int32_t sl, int32_t sr, int32_t sy);
+
 // The same store set up for other rows: `count` rows from firstRow, each starting as
 // (emptyMin, emptyMax); returns the count actually held (cut to the ScratchBuffer).
 // RecordSpanPoint and ReadSpan then work on these rows.
 int16_t BeginSpanRows(int16_t firstRow, int32_t count, int16_t emptyMin, int16_t emptyMax);
+
+// One Bresenham walk from (u0, v0) to (u1, v1), u0 <= u1, one point per u: the flatter edges
+// walk it directly, the steeper ones as their mirror image (u the row, v the column).
+template <typename Emit>
+void WalkMajorAxis(int32_t u0, int32_t v0, int32_t u1, int32_t v1, int32_t major, int32_t minor,
+                   Emit&& emit) {
+  const int32_t vstep = v0 <= v1 ? 1 : -1;
+  int32_t d = 2 * minor - major;
+  for (int32_t u = u0, v = v0;; ++u) {
+    emit(static_cast<int16_t>(u), static_cast<int16_t>(v));
+    if (u >= u1) return;
+    if (d > 0) {  // a tie keeps to the row (or column)
+      v += vstep;
+      d += 2 * minor - 2 * major;
+    } else {
+      d += 2 * minor;
+    }
+  }
+}
 
 // The points of the straight edge (xa, ya)-(xb, yb), stepped as DrawScreenLine steps its
 // sloped lines (so a line and its reverse give the same points), each handed to visit(x, y).
@@ -47,8 +71,8 @@ void WalkEdgePoints(int16_t xa, int16_t ya, int16_t xb, int16_t yb, Visit&& visi
   if (a == b) {
     const int32_t xstep = (x1 - x0 == y1 - y0) ? 1 : -1;
     if (y1 < y0) {
-      int32_t t = x0; x0 = x1; x1 = t;
-      t = y0; y0 = y1; y1 = t;
+      std::swap(x0, x1);
+      std::swap(y0, y1);
     }
     for (int32_t y = y0, x = x0; y <= y1; ++y, x += xstep)
       visit(static_cast<int16_t>(x), static_cast<int16_t>(y));
@@ -56,38 +80,17 @@ void WalkEdgePoints(int16_t xa, int16_t ya, int16_t xb, int16_t yb, Visit&& visi
   }
   if (a > b) {
     if (x0 > x1) {
-      int32_t t = x0; x0 = x1; x1 = t;
-      t = y0; y0 = y1; y1 = t;
+      std::swap(x0, x1);
+      std::swap(y0, y1);
     }
-    const int32_t ystep = y0 <= y1 ? 1 : -1;
-    int32_t d = 2 * b - a;
-    for (int32_t x = x0, y = y0;; ++x) {
-      visit(static_cast<int16_t>(x), static_cast<int16_t>(y));
-      if (x >= x1) return;
-      if (d > 0) {
-        y += ystep;
-        d += 2 * b - 2 * a;
-      } else {
-        d += 2 * b;
-      }
-    }
+    WalkMajorAxis(x0, y0, x1, y1, a, b, [&](int16_t x, int16_t y) { visit(x, y); });
+    return;
   }
   if (y0 > y1) {
-    int32_t t = x0; x0 = x1; x1 = t;
-    t = y0; y0 = y1; y1 = t;
+    std::swap(x0, x1);
+    std::swap(y0, y1);
   }
-  const int32_t xstep = x0 <= x1 ? 1 : -1;
-  int32_t d = 2 * a - b;
-  for (int32_t y = y0, x = x0;; ++y) {
-    visit(static_cast<int16_t>(x), static_cast<int16_t>(y));
-    if (y >= y1) return;
-    if (d > 0) {
-      x += xstep;
-      d += 2 * a - 2 * b;
-    } else {
-      d += 2 * a;
-    }
-  }
+  WalkMajorAxis(y0, x0, y1, x1, b, a, [&](int16_t y, int16_t x) { visit(x, y); });
 }
 
 }  // namespace gm720

@@ -2,7 +2,6 @@
 
 #include "frame/driver_state.h"
 #include "frame/word_math.h"
-#include "raster/pixel_line.h"
 #include "shapes/filled_circle.h"
 #include "shapes/rect_entries.h"
 #include "shapes/span_table.h"
@@ -167,14 +166,9 @@ class MappedQuad {
     for (int16_t w = 0; w < rows_; ++w) {
       const Span span = ReadSpan(w);
       if (span.minX > span.maxX || span.maxX < 0 || span.minX > lastColumn_) continue;
-      int32_t sl = int32_t{state.originX} + Max16(span.minX, 0);
-      int32_t sr = int32_t{state.originX} + Min16(span.maxX, lastColumn_);
-      const int32_t sy = int32_t{state.originY} + w;
-      if (sl > info.maxX || sr < 0 || sy < 0 || sy > info.maxY) continue;
-      if (sl < 0) sl = 0;
-      if (sr > info.maxX) sr = info.maxX;
-      DrawScreenLine(static_cast<int16_t>(sl), static_cast<int16_t>(sy), static_cast<int16_t>(sr),
-                     static_cast<int16_t>(sy));
+      DrawScreenSpan(int32_t{state.originX} + Max16(span.minX, 0),
+                     int32_t{state.originX} + Min16(span.maxX, lastColumn_),
+                     int32_t{state.originY} + w);
     }
   }
 
