@@ -2,6 +2,7 @@
 // convention as a host sees it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "frame/driver_init.h"
@@ -48,7 +49,10 @@ class EmulatedPcTest : public ::testing::Test {
   }
 };
 
-TEST_F(EmulatedPcTest, QuietHandshakeAtSeveralSegments) {
+// Wherever the image is loaded, the handshake answers for that segment and the entries
+// draw the same screen.
+TEST_F(EmulatedPcTest, LoadsAtAnySegment) {
+  std::vector<uint8_t> first;
   for (uint16_t padding : {0, 1, 0x123, 0x2000}) {
     pc.PowerOn();
     Load(padding);
@@ -60,8 +64,19 @@ TEST_F(EmulatedPcTest, QuietHandshakeAtSeveralSegments) {
     EXPECT_EQ(m.PeekWord(rec + 4), pc.ImageSegment());
     EXPECT_EQ(m.PeekWord(rec + 8), 4);
     EXPECT_EQ(m.dosStdout, "");
-    EXPECT_GT(r.instructions, 0u);
+
+    const uint32_t out = sim::Machine::Linear(host, 0x100);
+    const std::vector<sim::HostCell> cells{{out, 4}};
+    ASSERT_TRUE(pc.FarCall(pc.EntryAddress(FindEntry("OpenGraphics")), {host, 0x100, 2, host, 0x102}, cells).ok);
+    ASSERT_TRUE(pc.FarCall(pc.EntryAddress(FindEntry("SetClipWindow")), {0, 0, 719, 399}, {}).ok);
+    ASSERT_TRUE(pc.FarCall(pc.EntryAddress(FindEntry("ShowDriverBanner")), {}, {}).ok);
+    ASSERT_TRUE(pc.FarCall(pc.EntryAddress(FindEntry("DrawOblong")), {300, 200, 80, 40, 1}, {}).ok);
+    std::vector<uint8_t> screen(m.adapter.Bank(0), m.adapter.Bank(0) + 0x10000);
+    screen.insert(screen.end(), m.adapter.Bank(1), m.adapter.Bank(1) + 0x10000);
+    if (first.empty()) first = screen;
+    EXPECT_TRUE(screen == first) << "image at " << pc.ImageSegment();
   }
+  EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](uint8_t b) { return b != 0; }));
 }
 
 TEST_F(EmulatedPcTest, LoudHandshakePrintsTheNoticeAndShrinksTheBlockToR) {
