@@ -147,10 +147,7 @@ class MappedQuad {
   // The edge p-q, clipped as DrawLine(p, q) clips it.
   void Enter(TrackCorner p, TrackCorner q) const {
     WorldSegment s{p.x, p.y, q.x, q.y};
-    if (Clip(s)) {
-      WalkEdgePoints(Column(s.x1), Row(s.y1), Column(s.x2), Row(s.y2),
-                     [](int16_t x, int16_t y) { RecordSpanPoint(x, y); });
-    }
+    if (Clip(s)) WalkEdge(Column(s.x1), Row(s.y1), Column(s.x2), Row(s.y2));
     if (OutCode(p.x, p.y, window_) == 0 && OutCode(q.x, q.y, window_) == 0) return;
     // A point on the edge column counts too: the clipper's cut point may stop a row short of
     // the rows whose stepped points sit on that column.
