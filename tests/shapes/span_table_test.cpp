@@ -188,6 +188,22 @@ TEST_F(SpanTableTest, FillDrawsEachRowCutToTheWindow) {
     EXPECT_EQ(Pixel(x, 3) != 0, x == 7) << x;
     EXPECT_EQ(Pixel(x, 4), 0) << x;
   }
+
+  // A window wider than the screen: the runs are cut at its edges too, not dropped.
+  Clip(-100, 0, 900, 399);
+  Call("SetViewportOrigin", {u(-20), 0});
+  pc.BeginDriverCall();
+  BeginSpanTable();
+  RecordSpanPoint(-90, 10);  // screen -10..900
+  RecordSpanPoint(880, 10);
+  RecordSpanPoint(805, 11);  // screen 885: beside the screen
+  RecordSpanPoint(890, 11);
+  FillSpanRows();
+  pc.EndDriverCall();
+  for (int x = 0; x <= 719; ++x) {
+    EXPECT_NE(Pixel(x, 10), 0) << x;
+    EXPECT_EQ(Pixel(x, 11), 0) << x;
+  }
 }
 
 }  // namespace
