@@ -37,7 +37,7 @@ SECTIONS
     KEEP(*(.image.header))
     gm720_code_start = .;
     KEEP(*(.text.thunks.slots))
-    *(.text.thunks)
+    KEEP(*(.text.thunks))
     *(.text .text.*)
 
     /* The data area: the constant tables first, then what the driver writes, so that no
