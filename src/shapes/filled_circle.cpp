@@ -22,6 +22,12 @@ constinit CircleCentre centre{0, 0};
 // towardCentre is the neighbouring world row one step nearer the centre.
 bool RowInWindow(int32_t row) { return row >= state.clipYMin && row <= state.clipYMax; }
 
+bool RowOnScreen(int16_t row) {
+  if (!RowInWindow(row)) return false;
+  const int16_t y = MapToScreen(state.clipXMin, row).y;
+  return y >= 0 && y <= info.maxY;
+}
+
 bool NearestOfItsScreenRow(int32_t row, int32_t towardCentre) {
   if (!RowInWindow(row)) return false;  // DrawLine would drop it anyway
   if (!RowInWindow(towardCentre)) return true;
@@ -37,10 +43,11 @@ void DrawRowPair(int16_t k, int16_t h) {
   const int16_t below = Add16(centre.cy, k), above = Sub16(centre.cy, k);
   bool drawBelow, drawAbove;
   if (state.zoom == 1) {
-    // A row outside the window would be clipped away whole: leaving it out keeps a disc of
-    // a radius near 32767 to the window's rows instead of some 65000 empty lines.
-    drawBelow = RowInWindow(below);
-    drawAbove = RowInWindow(above);
+    // A row outside the window, or mapped off the screen, would be dropped whole by
+    // DrawLine: leaving it out keeps a disc of a radius near 32767 to the rows on the
+    // screen instead of some 65000 empty lines.
+    drawBelow = RowOnScreen(below);
+    drawAbove = RowOnScreen(above);
   } else {
     drawBelow = k == 0 || NearestOfItsScreenRow(below, int32_t{below} - 1);
     drawAbove = k != 0 && NearestOfItsScreenRow(above, int32_t{above} + 1);
