@@ -153,6 +153,11 @@ TEST_F(WideLinesTest, AtZoomTwoTheNeighboursAreTwoWorldUnitsAway) {
   MovePos(100, 100);
   WideRel(20, 20);
   EXPECT_EQ(Lit(), diagonals);
+  ClearScreen();
+  const PixelSet opposite = LinesPicture({{98, 100, 120, 78}, {100, 102, 122, 80}, {100, 100, 120, 80}});
+  MovePos(100, 100);
+  WideRel(20, -20);
+  EXPECT_EQ(Lit(), opposite);
 }
 
 TEST_F(WideLinesTest, PastZoomTwoAPlainLine) {
