@@ -104,37 +104,12 @@ class Runner {
 
   void Call(const Statement& s) {
     const EntrySpec& spec = EntryTable[s.slot];
-    // Lay this call's data afresh; what the previous call left is cleared first.
-    for (uint32_t i = 0; i < lastExtent_; ++i) be_.Poke(Linear(FarPtr{kCallDataOffset, host_}) + i, 0);
-    uint32_t next = kCallDataOffset;
-    std::vector<uint16_t> pushed;
-    std::vector<sim::HostCell> writable;
-    std::vector<FarPtr> outCells(s.args.size());
-    for (size_t i = 0; i < s.args.size(); ++i) {
-      const Argument& a = s.args[i];
-      if (a.form == ArgForm::Number) {
-        pushed.push_back(a.number);
-        continue;
-      }
-      FarPtr p = a.pointer;
-      if (a.form == ArgForm::Data || a.form == ArgForm::Out) {
-        p = FarPtr{static_cast<uint16_t>(next), host_};
-        const size_t bytes = a.form == ArgForm::Out ? a.outBytes : a.data.size();
-        for (size_t k = 0; k < bytes; ++k) be_.Poke(Linear(p) + k, a.form == ArgForm::Out ? 0xCC : a.data[k]);
-        if (a.form == ArgForm::Out) {
-          writable.push_back(sim::HostCell{Linear(p), a.outBytes});
-          outCells[i] = p;
-        }
-        next += static_cast<uint32_t>(AlignedItemBytes(bytes));
-      }
-      pushed.push_back(p.segment);  // the segment first, so that the offset lies lower
-      pushed.push_back(p.offset);
-    }
-    lastExtent_ = next - kCallDataOffset;
+    const PlacedCall placed = PlaceCallData(be_, host_, s, lastExtent_);
+    lastExtent_ = placed.extent;
 
     const FarPtr entry{PeekWord(Linear(FarAdd(entryTable_, static_cast<uint16_t>(2 * s.slot)))),
                        entryTable_.segment};
-    const CallOutcome r = be_.CallEntry(entry, pushed, writable);
+    const CallOutcome r = be_.CallEntry(entry, placed.pushed, placed.writable);
     if (!r.ok) Fail(s.line, std::string(spec.name) + ": " + r.error);
 
     CallRecord call;
@@ -147,7 +122,7 @@ class Runner {
     for (size_t i = 0; i < s.args.size(); ++i) {
       if (s.args[i].form != ArgForm::Out) continue;
       OutCell cell{spec.args[i].name, spec.args[i].kind, {}};
-      for (size_t k = 0; k < s.args[i].outBytes; ++k) cell.bytes.push_back(be_.Peek(Linear(outCells[i]) + k));
+      for (size_t k = 0; k < s.args[i].outBytes; ++k) cell.bytes.push_back(be_.Peek(Linear(placed.cells[i]) + k));
       call.outs.push_back(std::move(cell));
     }
     Record(std::move(call));
@@ -209,6 +184,34 @@ class Runner {
 };
 
 }  // namespace
+
+PlacedCall PlaceCallData(Backend& backend, uint16_t hostSegment, const Statement& call, uint32_t clear) {
+  for (uint32_t i = 0; i < clear; ++i) backend.Poke(Linear(FarPtr{kCallDataOffset, hostSegment}) + i, 0);
+  PlacedCall placed;
+  placed.cells.resize(call.args.size());
+  uint32_t next = kCallDataOffset;
+  for (size_t i = 0; i < call.args.size(); ++i) {
+    const Argument& a = call.args[i];
+    if (a.form == ArgForm::Number) {
+      placed.pushed.push_back(a.number);
+      continue;
+    }
+    FarPtr p = a.pointer;
+    if (a.form == ArgForm::Data || a.form == ArgForm::Out) {
+      p = FarPtr{static_cast<uint16_t>(next), hostSegment};
+      const bool out = a.form == ArgForm::Out;
+      const size_t bytes = out ? a.outBytes : a.data.size();
+      for (size_t k = 0; k < bytes; ++k) backend.Poke(Linear(p) + k, out ? 0xCC : a.data[k]);
+      if (out) placed.writable.push_back(sim::HostCell{Linear(p), a.outBytes});
+      next += static_cast<uint32_t>(AlignedItemBytes(bytes));
+    }
+    placed.cells[i] = p;
+    placed.pushed.push_back(p.segment);  // the segment first, so that the offset lies lower
+    placed.pushed.push_back(p.offset);
+  }
+  placed.extent = next - kCallDataOffset;
+  return placed;
+}
 
 RunResult RunScript(const Script& script, Backend& backend, const PictureOptions& pictures) {
   return Runner(script, backend, pictures).Run();

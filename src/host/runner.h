@@ -50,6 +50,18 @@ struct RunResult {
   std::vector<Violation> violations;
 };
 
+// A call's arguments laid into the host block the way every run lays them: data items and
+// out cells from kCallDataOffset, each on a 16-byte boundary, out cells filled with 0xCC,
+// after the `clear` bytes the previous call used there are zeroed.
+struct PlacedCall {
+  std::vector<uint16_t> pushed;          // the words the host pushes, leftmost argument first
+  std::vector<sim::HostCell> writable;   // the out cells, each writable for this call only
+  std::vector<FarPtr> cells;             // per argument: where its item lies (data and out)
+  uint32_t extent = 0;                   // bytes used from kCallDataOffset
+};
+
+PlacedCall PlaceCallData(Backend& backend, uint16_t hostSegment, const Statement& call, uint32_t clear);
+
 // Throws ScriptError when a call cannot be made or a directive fails. `pictures` are the
 // options @png writes with.
 RunResult RunScript(const Script& script, Backend& backend, const PictureOptions& pictures = {});

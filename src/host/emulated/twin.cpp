@@ -6,6 +6,7 @@
 
 #include "frame/entry_table.h"
 #include "host/host_memory.h"
+#include "host/runner.h"
 
 namespace gm720::host {
 
@@ -91,37 +92,18 @@ TwinStep Twin::Step(const Statement& s) {
   const EntrySpec& spec = EntryTable[s.slot];
   Backend* both[2] = {&a_, &b_};
   std::vector<std::pair<uint32_t, uint8_t>> outs;
+  const uint32_t clear = lastExtent_;
   for (int i = 0; i < 2; ++i) {
     Backend& be = *both[i];
-    for (uint32_t k = 0; k < lastExtent_; ++k) be.Poke(Linear(FarPtr{kCallDataOffset, host_}) + k, 0);
-    uint32_t next = kCallDataOffset;
-    std::vector<uint16_t> pushed;
-    std::vector<sim::HostCell> writable;
+    const PlacedCall placed = PlaceCallData(be, host_, s, clear);
     outs.clear();
-    for (const Argument& a : s.args) {
-      if (a.form == ArgForm::Number) {
-        pushed.push_back(a.number);
-        continue;
-      }
-      FarPtr p = a.pointer;
-      if (a.form == ArgForm::Data || a.form == ArgForm::Out) {
-        p = FarPtr{static_cast<uint16_t>(next), host_};
-        const size_t bytes = a.form == ArgForm::Out ? a.outBytes : a.data.size();
-        for (size_t k = 0; k < bytes; ++k) be.Poke(Linear(p) + k, a.form == ArgForm::Out ? 0xCC : a.data[k]);
-        if (a.form == ArgForm::Out) {
-          writable.push_back(sim::HostCell{Linear(p), a.outBytes});
-          outs.emplace_back(Linear(p), a.outBytes);
-        }
-        next += static_cast<uint32_t>(AlignedItemBytes(bytes));
-      }
-      pushed.push_back(p.segment);
-      pushed.push_back(p.offset);
-    }
-    if (i == 1) lastExtent_ = next - kCallDataOffset;
+    for (size_t k = 0; k < s.args.size(); ++k)
+      if (s.args[k].form == ArgForm::Out) outs.emplace_back(Linear(placed.cells[k]), s.args[k].outBytes);
+    lastExtent_ = placed.extent;
     const uint32_t table = Linear(FarPtr{kLoadRecordOffset, host_}) + 2;
     const FarPtr entries{PeekWord(be, table), PeekWord(be, table + 2)};
     const FarPtr entry{PeekWord(be, Linear(FarAdd(entries, static_cast<uint16_t>(2 * s.slot)))), entries.segment};
-    const CallOutcome r = be.CallEntry(entry, pushed, writable);
+    const CallOutcome r = be.CallEntry(entry, placed.pushed, placed.writable);
     if (!r.ok) {
       step.made = step.same = false;
       if (step.difference.empty()) step.difference = std::string(i ? "image " : "hosted ") + spec.name + ": " + r.error;
