@@ -220,8 +220,11 @@ TEST(Examples, TheDemoReachesEveryBuiltEntry) {
   std::vector<bool> called(kEntryCount, false);
   for (const Statement& s : demo.statements)
     if (s.kind == StatementKind::Call) called[s.slot] = true;
-  for (int slot = 0; slot < kEntryCount; ++slot)
-    if (EntryTable[slot].invoke != nullptr) EXPECT_TRUE(called[slot]) << EntryTable[slot].name;
+  for (int slot = 0; slot < kEntryCount; ++slot) {
+    if (EntryTable[slot].invoke != nullptr) {
+      EXPECT_TRUE(called[slot]) << EntryTable[slot].name;
+    }
+  }
 }
 
 TEST(Examples, EveryScriptRunsCleanly) {
