@@ -15,6 +15,7 @@
 // writing the LoadRecord, finding entries through the EntryTable in memory); a backend only
 // performs the machine operations below. Addresses are linear (segment × 16 + offset) unless
 // they are FarPtrs. Nothing here throws; a call that cannot be made says why in its outcome.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -59,6 +60,25 @@ struct BiosSnapshot {
   uint8_t cursorRow = 0;
   uint8_t cursorCol = 0;
 };
+
+// Both backends keep their adapter and BIOS in a simulated PC; this is how it reads.
+inline AdapterSnapshot SnapshotAdapter(const sim::Machine& m) {
+  const sim::AdapterModel& a = m.adapter;
+  AdapterSnapshot s;
+  s.modeControl = a.modeControl;
+  s.colorSelect = a.colorSelect;
+  s.bankRegister = a.bankRegister;
+  std::copy(std::begin(a.crtc), std::end(a.crtc), s.crtc.begin());
+  s.portWrites = a.portLog.size();
+  s.bankRegisterWrites = a.bankRegisterWrites;
+  s.videoReads = m.videoReads;
+  s.videoWrites = m.videoWrites;
+  return s;
+}
+
+inline BiosSnapshot SnapshotBios(const sim::Machine& m) {
+  return BiosSnapshot{m.biosMode, m.biosPage, m.cursorRow, m.cursorCol};
+}
 
 // Findings recorded since the previous TakeViolations: the texts kept, and how many more
 // the machine counted but did not keep.

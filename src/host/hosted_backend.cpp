@@ -111,23 +111,9 @@ std::vector<uint8_t> HostedBackend::VideoMemory() const {
 
 const std::vector<sim::PortWriteRecord>& HostedBackend::PortLog() const { return pc().adapter.portLog; }
 
-AdapterSnapshot HostedBackend::Adapter() const {
-  const sim::AdapterModel& a = pc().adapter;
-  AdapterSnapshot s;
-  s.modeControl = a.modeControl;
-  s.colorSelect = a.colorSelect;
-  s.bankRegister = a.bankRegister;
-  std::copy(std::begin(a.crtc), std::end(a.crtc), s.crtc.begin());
-  s.portWrites = a.portLog.size();
-  s.bankRegisterWrites = a.bankRegisterWrites;
-  s.videoReads = pc().videoReads;
-  s.videoWrites = pc().videoWrites;
-  return s;
-}
+AdapterSnapshot HostedBackend::Adapter() const { return SnapshotAdapter(pc()); }
 
-BiosSnapshot HostedBackend::Bios() const {
-  return BiosSnapshot{pc().biosMode, pc().biosPage, pc().cursorRow, pc().cursorCol};
-}
+BiosSnapshot HostedBackend::Bios() const { return SnapshotBios(pc()); }
 
 DriverState HostedBackend::ReadState() const { return state; }
 DriverInfo HostedBackend::ReadInfo() const { return info; }

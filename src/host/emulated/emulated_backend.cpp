@@ -85,25 +85,9 @@ std::vector<uint8_t> EmulatedBackend::VideoMemory() const {
 
 const std::vector<sim::PortWriteRecord>& EmulatedBackend::PortLog() const { return pc_.Machine().adapter.portLog; }
 
-AdapterSnapshot EmulatedBackend::Adapter() const {
-  const sim::Machine& m = pc_.Machine();
-  const sim::AdapterModel& a = m.adapter;
-  AdapterSnapshot s;
-  s.modeControl = a.modeControl;
-  s.colorSelect = a.colorSelect;
-  s.bankRegister = a.bankRegister;
-  std::copy(std::begin(a.crtc), std::end(a.crtc), s.crtc.begin());
-  s.portWrites = a.portLog.size();
-  s.bankRegisterWrites = a.bankRegisterWrites;
-  s.videoReads = m.videoReads;  // reads are not watched here: stays 0
-  s.videoWrites = m.videoWrites;
-  return s;
-}
+AdapterSnapshot EmulatedBackend::Adapter() const { return SnapshotAdapter(pc_.Machine()); }
 
-BiosSnapshot EmulatedBackend::Bios() const {
-  const sim::Machine& m = pc_.Machine();
-  return BiosSnapshot{m.biosMode, m.biosPage, m.cursorRow, m.cursorCol};
-}
+BiosSnapshot EmulatedBackend::Bios() const { return SnapshotBios(pc_.Machine()); }
 
 DriverState EmulatedBackend::ReadState() const { return pc_.ReadState(); }
 DriverInfo EmulatedBackend::ReadInfo() const { return pc_.ReadInfo(); }
