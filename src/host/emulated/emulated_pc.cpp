@@ -106,6 +106,15 @@ struct Hooks {
     WriteReg(uc, UC_X86_REG_CX, r.cx);
     WriteReg(uc, UC_X86_REG_DX, r.dx);
     WriteReg(uc, UC_X86_REG_EFLAGS, r.carry ? (flagsBefore | 1u) : (flagsBefore & ~1u));
+    // A real-mode service owes nothing to the upper halves, and some video BIOSes lose BP,
+    // SI and DI: the image must keep for itself whatever it needs across the call.
+    const auto high = [&pc] { return static_cast<uint32_t>(pc.garbage_()) & 0xFFFF0000u; };
+    for (int reg : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI, UC_X86_REG_EDI,
+                    UC_X86_REG_EBP})
+      WriteReg(uc, reg, high() | (ReadReg(uc, reg) & 0xFFFFu));
+    if (number == 0x10)
+      for (int reg : {UC_X86_REG_BP, UC_X86_REG_SI, UC_X86_REG_DI})
+        WriteReg(uc, reg, static_cast<uint16_t>(pc.garbage_()));
   }
 
   static void Block(uc_engine* uc, uint64_t address, uint32_t, void* user) {

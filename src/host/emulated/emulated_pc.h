@@ -3,7 +3,9 @@
 // DOS, video BIOS and adapter (a sim::Machine of its own), with the same violation rules.
 //
 //   - INT 21h and INT 10h go to the machine's DOS and BIOS; any other interrupt (which is
-//     how a CPU exception shows, a division by zero for one) stops the call.
+//     how a CPU exception shows, a division by zero for one) stops the call. Both services
+//     come back with garbage in the registers' upper halves, and INT 10h with BP, SI and DI
+//     lost, as some video BIOSes leave them.
 //   - OUT goes to the machine's adapter. The window at A000 is the machine's memory there,
 //     holding the selected bank: a bank change puts the window back into the bank it showed
 //     and copies in the newly selected one, and so does the end of each call.

@@ -158,6 +158,7 @@ TEST_F(EmulatedPcTest, ExceptionsStrayWritesAndBrokenConventionsAreCaught) {
       {0xA10, {0x8C, 0xC8, 0x8E, 0xD8, 0xCB}, "DS"},        // mov ax,cs; mov ds,ax; retf
       {0xA20, {0xCA, 0x02, 0x00}, "SP"},                     // retf 2 with nothing pushed
       {0xA30, {0x66, 0x31, 0xED, 0xCB}, "BP"},               // xor ebp,ebp; retf
+      {0xA40, {0xB4, 0x0F, 0xCD, 0x10, 0xCB}, "BP"},         // mov ah,0Fh; int 10h; retf: the BIOS lost BP
   };
   for (const auto& b : broken) {
     for (size_t i = 0; i < b.code.size(); ++i) m.Poke(sim::Machine::Linear(host, b.at) + i, b.code[i]);
