@@ -87,6 +87,26 @@ struct NewViolations {
   uint64_t notKept = 0;
 };
 
+// Both backends' findings and video memory, read the same way from their simulated PC.
+// `taken` and `countTaken` remember how far the previous take went.
+inline NewViolations TakeNewViolations(const sim::Machine& m, size_t& taken, uint64_t& countTaken) {
+  NewViolations found;
+  for (size_t i = taken; i < m.violations.size(); ++i) found.texts.push_back(m.violations[i]);
+  found.notKept = m.violationCount - countTaken - found.texts.size();
+  taken = m.violations.size();
+  countTaken = m.violationCount;
+  return found;
+}
+
+inline std::vector<uint8_t> BothBanks(const sim::Machine& m) {
+  std::vector<uint8_t> bytes(2 * sim::AdapterModel::kBankBytes);
+  for (int bank = 0; bank < 2; ++bank) {
+    const uint8_t* b = m.adapter.Bank(bank);
+    std::copy(b, b + sim::AdapterModel::kBankBytes, bytes.begin() + bank * sim::AdapterModel::kBankBytes);
+  }
+  return bytes;
+}
+
 class Backend {
  public:
   virtual ~Backend() = default;

@@ -91,23 +91,10 @@ CallOutcome HostedBackend::CallEntry(FarPtr entry, const std::vector<uint16_t>& 
 }
 
 NewViolations HostedBackend::TakeViolations() {
-  NewViolations found;
-  const std::vector<std::string>& all = pc().violations;
-  for (size_t i = violationsTaken_; i < all.size(); ++i) found.texts.push_back(all[i]);
-  found.notKept = pc().violationCount - violationCountTaken_ - found.texts.size();
-  violationsTaken_ = all.size();
-  violationCountTaken_ = pc().violationCount;
-  return found;
+  return TakeNewViolations(pc(), violationsTaken_, violationCountTaken_);
 }
 
-std::vector<uint8_t> HostedBackend::VideoMemory() const {
-  std::vector<uint8_t> bytes(2 * sim::AdapterModel::kBankBytes);
-  for (int bank = 0; bank < 2; ++bank) {
-    const uint8_t* b = pc().adapter.Bank(bank);
-    std::copy(b, b + sim::AdapterModel::kBankBytes, bytes.begin() + bank * sim::AdapterModel::kBankBytes);
-  }
-  return bytes;
-}
+std::vector<uint8_t> HostedBackend::VideoMemory() const { return BothBanks(pc()); }
 
 const std::vector<sim::PortWriteRecord>& HostedBackend::PortLog() const { return pc().adapter.portLog; }
 

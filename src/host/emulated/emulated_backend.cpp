@@ -65,23 +65,10 @@ CallOutcome EmulatedBackend::CallEntry(FarPtr entry, const std::vector<uint16_t>
 }
 
 NewViolations EmulatedBackend::TakeViolations() {
-  const sim::Machine& m = pc_.Machine();
-  NewViolations found;
-  for (size_t i = violationsTaken_; i < m.violations.size(); ++i) found.texts.push_back(m.violations[i]);
-  found.notKept = m.violationCount - violationCountTaken_ - found.texts.size();
-  violationsTaken_ = m.violations.size();
-  violationCountTaken_ = m.violationCount;
-  return found;
+  return TakeNewViolations(pc_.Machine(), violationsTaken_, violationCountTaken_);
 }
 
-std::vector<uint8_t> EmulatedBackend::VideoMemory() const {
-  std::vector<uint8_t> bytes(2 * sim::AdapterModel::kBankBytes);
-  for (int bank = 0; bank < 2; ++bank) {
-    const uint8_t* b = pc_.Machine().adapter.Bank(bank);
-    std::copy(b, b + sim::AdapterModel::kBankBytes, bytes.begin() + bank * sim::AdapterModel::kBankBytes);
-  }
-  return bytes;
-}
+std::vector<uint8_t> EmulatedBackend::VideoMemory() const { return BothBanks(pc_.Machine()); }
 
 const std::vector<sim::PortWriteRecord>& EmulatedBackend::PortLog() const { return pc_.Machine().adapter.portLog; }
 
