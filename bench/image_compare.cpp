@@ -44,21 +44,28 @@ int RunScript(Twin& twin, const std::string& path) {
     std::cerr << e.what() << "\n";
     return 1;
   }
-  TwinStep step = twin.Start();
+  // A difference stops the run; findings of either PC are printed and make it fail too.
+  size_t findings = 0;
+  const auto report = [&](int line, const char* entry, const TwinStep& step) {
+    std::printf("%6d  %-20s %12llu  %s\n", line, entry, static_cast<unsigned long long>(step.instructions),
+                step.same ? "" : step.difference.c_str());
+    for (const std::string& v : step.violations) std::printf("%6s  finding: %s\n", "", v.c_str());
+    findings += step.violations.size();
+    return step.same;
+  };
   std::printf("%s\n%6s  %-20s %12s  %s\n", path.c_str(), "line", "entry", "instructions", "");
-  std::printf("%6d  %-20s %12llu\n", 0, "DriverInit", static_cast<unsigned long long>(step.instructions));
+  TwinStep step = twin.Start();
+  if (!report(0, "DriverInit", step)) return 1;
   uint64_t total = step.instructions;
   for (const Statement& s : script.statements) {
     if (s.kind == StatementKind::BiosMode) twin.Step(s);
     if (s.kind != StatementKind::Call) continue;
     step = twin.Step(s);
     total += step.instructions;
-    std::printf("%6d  %-20s %12llu  %s\n", s.line, EntryTable[s.slot].name,
-                static_cast<unsigned long long>(step.instructions), step.same ? "" : step.difference.c_str());
-    if (!step.same) return 1;
+    if (!report(s.line, EntryTable[s.slot].name, step)) return 1;
   }
   std::printf("%6s  %-20s %12llu\n", "", "total", static_cast<unsigned long long>(total));
-  return 0;
+  return findings == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -78,9 +85,10 @@ int main(int argc, char** argv) {
     } else if (a == "--sequences" || a == "--seed" || a == "--calls") {
       const char* v = value();
       if (!v) return Usage();
-      const unsigned long n = std::strtoul(v, nullptr, 0);
-      (a == "--sequences" ? sequences : a == "--seed" ? seed : reinterpret_cast<uint32_t&>(options.calls)) =
-          static_cast<uint32_t>(n);
+      const auto n = static_cast<uint32_t>(std::strtoul(v, nullptr, 0));
+      if (a == "--sequences") sequences = n;
+      else if (a == "--seed") seed = n;
+      else options.calls = static_cast<decltype(options.calls)>(n);
     } else if (a == "--beyond") {
       options.beyondLimits = true;
     } else if (a.starts_with("--")) {
