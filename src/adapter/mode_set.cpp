@@ -27,6 +27,7 @@ void ModeSet(FarPtr scratchSegOut, FarPtr status) {
   state.savedBiosPage = found.page;
 
   PortWrite(Port::ModeControl, kModeControlProgramming);
+  state.displayOn = 0;
   PortWrite(Port::ColorSelect, 0x00);
   PortWrite(Port::BankRegister, 0x7F);
   LoadCrtc(GraphicsCrtcTable);
@@ -37,14 +38,18 @@ void ModeSet(FarPtr scratchSegOut, FarPtr status) {
   PortWrite(Port::BankRegister, 0x3F);
   platform::VideoClearWindow();
 
-  if (AllocateScratch(scratchSegOut, status) == 0) {
-    platform::FarWrite8(status, 0);
-    PortWrite(Port::ModeControl, kModeControlGraphics);
-  }
+  if (AllocateScratch(scratchSegOut, status) == 0) TurnDisplayOn(status);
+}
+
+void TurnDisplayOn(FarPtr status) {
+  platform::FarWrite8(status, 0);
+  PortWrite(Port::ModeControl, kModeControlGraphics);
+  state.displayOn = 0xFF;
 }
 
 void TextRestore() {
   PortWrite(Port::ModeControl, kModeControlProgramming);
+  state.displayOn = 0;
   PortWrite(Port::BankRegister, 0x00);
   if (state.savedBiosMode == 7) {
     // The BIOS's mode 7 set does not blank this adapter's text memory or reprogram its 6845.

@@ -21,6 +21,9 @@ inline constexpr uint8_t kModeControlText = 0x29;         // 80 x 25 text, displ
 // ScratchBuffer and turns the display on only if that succeeded.
 void ModeSet(FarPtr scratchSegOut, FarPtr status);
 
+// Status 0 and the display on: how an opening ends once it holds its ScratchBuffer.
+void TurnDisplayOn(FarPtr status);
+
 // Display off, back to the BIOS mode and page found by ModeSet, cursor home, ScratchBuffer
 // freed.
 void TextRestore();

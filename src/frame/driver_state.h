@@ -85,6 +85,9 @@ struct DriverState {
   uint16_t zoomTableEntries = 0;
   uint16_t rectMode = 0;
   TextBuffer textBuffer;
+  // 0xFF while the graphics picture is shown: a mode set turns it on only once the
+  // ScratchBuffer exists, so an opening without one leaves it off for a later opening.
+  uint8_t displayOn = 0;
 };
 
 inline constexpr char DriverName[] = "Tecmar Graphics Master 720x400 4 color (interlaced)";

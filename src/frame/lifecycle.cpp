@@ -100,7 +100,14 @@ uint16_t AllocateBuffers(FarPtr scratchSegOut, uint16_t maxZoom, FarPtr status) 
 uint16_t OpenGraphics(FarPtr scratchSegOut, uint16_t maxZoom, FarPtr status) {
   AllocateBuffers(scratchSegOut, maxZoom, status);
   if (state.graphicsOn == 0xFF) {
-    platform::FarWrite8(status, 0);
+    // An opening that found no room for the ScratchBuffer left the display off. The one
+    // that now holds it finishes that opening; one that still has none keeps the refusal
+    // in the status rather than claim success over a dark screen.
+    if (state.displayOn != 0) {
+      platform::FarWrite8(status, 0);
+    } else if (info.scratchBuffer.segment != 0) {
+      TurnDisplayOn(status);
+    }
   } else {
     state.graphicsOn = 0xFF;
     ModeSet(scratchSegOut, status);

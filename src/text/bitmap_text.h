@@ -45,8 +45,10 @@ class CountedText {
   }
 
   // The byte after the count, whatever the count (the alternate prefix's 0xFF sits there).
+  // A string converted into the TextBuffer holds nothing past its count: what lies there
+  // is left from an earlier string, so it reads as the terminator it stopped at.
   uint8_t FirstByte() const {
-    if (inTextBuffer_) return state.textBuffer.chars[0];
+    if (inTextBuffer_) return state.textBuffer.count != 0 ? state.textBuffer.chars[0] : 0;
     if (host_.offset == 0xFFFF) return 0;
     return platform::FarRead8(FarAdd(host_, 1));
   }

@@ -64,6 +64,28 @@ TEST_F(ModeSetTest, RefusedScratchBufferLeavesTheDisplayOff) {
   EXPECT_EQ(pc.biosModeCalls, std::vector<uint8_t>{3});
 }
 
+// An opening whose ScratchBuffer was refused left the display off. Opening again turns it
+// on once the buffer is granted, and until then reports the refusal, never success.
+TEST_F(ModeSetTest, ReopeningAfterARefusedScratchBufferTurnsTheDisplayOnOnlyWithIt) {
+  const uint16_t largest = pc.dos.LargestFree();
+  const sim::DosReply hog = pc.HostAllocate(static_cast<uint16_t>(largest - 0x100), sim::kOwnerHost);
+  EXPECT_EQ(Open(1), 8);
+  pc.adapter.portLog.clear();
+  EXPECT_EQ(Open(1), 8);  // still no room: the refusal stands, the display stays off
+  EXPECT_TRUE(pc.adapter.portLog.empty());
+  EXPECT_EQ(CellWord(scratchOut), 0xCCCC);
+
+  Call("FreeBuffers");
+  pc.dos.Free(hog.ax);
+  EXPECT_EQ(Open(1), 0);
+  EXPECT_EQ(Log(pc.adapter), (Writes{{0x398, 0x0B}}));  // as the first opening ends, nothing more
+  EXPECT_EQ(CellWord(scratchOut), info.scratchBuffer.segment);
+
+  pc.adapter.portLog.clear();
+  EXPECT_EQ(Open(1), 0);  // and an opening after that changes nothing on the adapter
+  EXPECT_TRUE(pc.adapter.portLog.empty());
+}
+
 TEST_F(ModeSetTest, CloseFromMode3LeavesTextToTheBios) {
   Boot(sim::MachineOptions{0xA000, 3, 2});
   Open();

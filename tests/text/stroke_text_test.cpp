@@ -212,6 +212,23 @@ TEST_F(StrokeTextScreenTest, AlternatePrefixCases) {
   EXPECT_EQ(state.posY, 8);
 }
 
+// A zero-terminated string converts to no more than its characters: an empty one is no
+// prefix, whatever an earlier string left in the TextBuffer past its count.
+TEST_F(StrokeTextScreenTest, AnEmptyZeroTerminatedStringIsNoPrefix) {
+  const FarPtr stale = Zero("\xFF");
+  Call("DrawZText", {5, stale.segment, stale.offset, 10, 10});
+  ASSERT_EQ(state.textBuffer.chars[0], 0xFF);
+  const FarPtr empty = Zero("", 0xA10);
+  for (const char* entry : {"DrawScaledZText", "DrawScaledZTextRel"}) {
+    Call(entry, {5, empty.segment, empty.offset, 0, 0, 2});
+    EXPECT_EQ(state.alternateGlyphPending, 0) << entry;
+  }
+  // So the next pulse is the small one.
+  ClearScreen();
+  Scaled("\x13", 100, 200, 2);
+  EXPECT_TRUE(RunEnds(200, 100, 112));
+}
+
 TEST_F(StrokeTextScreenTest, ZeroTerminatedFormsConvertAtEveryZoom) {
   Call("SetZoom", {2});
   const FarPtr text = Zero("ABCDEF");
@@ -226,13 +243,12 @@ TEST_F(StrokeTextScreenTest, ZeroTerminatedFormsConvertAtEveryZoom) {
   EXPECT_EQ(state.posX, 150);
   EXPECT_EQ(state.posY, 160);
 
-  // An empty conversion after one that began with 0xFF leaves the prefix in the TextBuffer,
-  // and the relative form meets it through the absolute one.
+  // The relative form goes through the absolute one at the moved position.
   const FarPtr ff = Zero("\xFF");
   Call("DrawScaledZText", {10, ff.segment, ff.offset, 0, 10, 2});
   const FarPtr empty = Zero("");
   Call("DrawScaledZTextRel", {10, empty.segment, empty.offset, 1, 1, 2});
-  EXPECT_EQ(state.alternateGlyphPending, 1);
+  EXPECT_EQ(state.alternateGlyphPending, 0);
   EXPECT_EQ(state.posX, 1);
   EXPECT_EQ(state.posY, 11);
 }
