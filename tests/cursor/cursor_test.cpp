@@ -270,6 +270,12 @@ TEST_F(CursorTest, BrokenLimitsShowNoSpriteOffTheScreen) {
   Update(1, 5000, 10);
   EXPECT_EQ(state.cursorShown, 0);
   EXPECT_TRUE(Screen() == before);
+  // Zoom 2 left after its table was freed: no table serves it, not even at offset 0.
+  Call("FreeBuffers");
+  Update(1, 0, 0);
+  EXPECT_EQ(state.cursorShown, 0);
+  EXPECT_TRUE(Screen() == before);
+  Allocate(2);
 
   // Arms whose ends leave 16 bits, and a negative size: nothing is inverted.
   Call("SetZoom", {1});

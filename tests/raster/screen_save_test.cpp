@@ -148,6 +148,22 @@ TEST_F(ScreenSaveTest, RowsBelowTheScreenAreCapturedAsZero) {
   EXPECT_EQ(CellWord(FarAdd(desc, 4)), 90);
 }
 
+// The ScratchBuffer holds exactly 16,384 bytes: a save of 128 bytes by 128 rows fills it.
+TEST_F(ScreenSaveTest, ASaveThatFillsTheBufferExactlyComesBack) {
+  Scribble();
+  Save(0, 0, 511, 127);
+  EXPECT_NE(state.screenRectSaved, 0);
+  std::vector<int> saved;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 512; ++x) saved.push_back(Pixel(x, y));
+  Call("SetClipWindow", {0, 0, 719, 399});
+  Call("EraseRect", {0, 0, 719, 399});
+  Restore();
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 720; ++x)
+      ASSERT_EQ(Pixel(x, y), x < 512 && y < 128 ? saved[static_cast<size_t>(y * 512 + x)] : 0) << x << "," << y;
+}
+
 // Refused: a save larger than the buffer or off the screen, a capture count outside
 // 1..182 or a row off the screen, and everything without a ScratchBuffer.
 TEST_F(ScreenSaveTest, RequestsBeyondTheLimitsAreRefused) {

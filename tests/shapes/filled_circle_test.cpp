@@ -106,6 +106,26 @@ TEST_F(FillCircleTest, NothingForARadiusOfZeroOrADiscOutsideTheWindow) {
   EXPECT_TRUE(SetPixels().empty());
 }
 
+// A disc that only touches the window keeps the pixels on that edge (a radius of 10 is
+// flat over its 7 outermost rows or columns): discs outside are rejected strictly.
+TEST_F(FillCircleTest, ADiscTouchingTheWindowEdgeKeepsThoseEdgePixels) {
+  Clip(100, 50, 300, 350);
+  Call("SetViewportOrigin", {100, 50});  // screen = world
+  struct Case {
+    int16_t cx, cy;
+    int x0, y0, x1, y1;  // the run left inside the window
+  };
+  for (const Case& c : {Case{90, 200, 100, 197, 100, 203}, Case{310, 200, 300, 197, 300, 203},
+                        Case{200, 40, 197, 50, 203, 50}, Case{200, 360, 197, 350, 203, 350}}) {
+    ClearScreen();
+    Fill(c.cx, c.cy, 10);
+    PixelSet run;
+    for (int y = c.y0; y <= c.y1; ++y)
+      for (int x = c.x0; x <= c.x1; ++x) run.emplace(x, y);
+    EXPECT_EQ(SetPixels(), run) << c.cx << "," << c.cy;
+  }
+}
+
 TEST_F(FillCircleTest, ADiscAcrossTheWindowEdgeKeepsItsInsidePart) {
   Fill(-2, 50, 3);
   PixelSet expected;

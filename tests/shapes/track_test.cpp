@@ -263,6 +263,21 @@ TEST_F(TrackTest, RejectedWholeButThePositionStillMoves) {
   EXPECT_EQ(Position(), (std::pair<int, int>{135, 80}));
 }
 
+// A 45-degree outline (width 5: corners 2 units off) whose extreme corner lies exactly on a
+// screen edge is kept: only that corner's pixel is on the screen.
+TEST_F(TrackTest, ATrackWhoseCornerTouchesTheScreenEdgeIsDrawn) {
+  struct Case {
+    int x1, y1, x2, y2;
+    std::pair<int, int> pixel;
+  };
+  for (const Case& c : {Case{400, 401, 420, 421, {402, 399}}, Case{400, -2, 420, -22, {402, 0}},
+                        Case{721, 200, 741, 220, {719, 202}}, Case{-22, 200, -2, 220, {0, 218}}}) {
+    ClearScreen();
+    Track(c.x1, c.y1, c.x2, c.y2, 5, 0);
+    EXPECT_EQ(SetPixels(), PixelSet{c.pixel}) << c.x1 << "," << c.y1;
+  }
+}
+
 TEST_F(TrackTest, ZoomedTracksLowInTheWindowAreDrawn) {
   // At zoom 2 world rows past 399 are still on the screen.
   Zoom(2);
