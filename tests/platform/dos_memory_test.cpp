@@ -87,7 +87,7 @@ TEST_F(DosMemoryTest, BadSegmentAndDamagedChainAreRefused) {
   const DosReply a = dos.Allocate(0x100, kOwnerHost);
   EXPECT_EQ(dos.Free(static_cast<uint16_t>(a.ax + 1)).ax, kErrorBadBlock);
   EXPECT_EQ(dos.Resize(0x1234, 10).ax, kErrorBadBlock);
-  memory[uint32_t{a.ax - 1} << 4] = 'X';
+  memory[(uint32_t{a.ax} - 1) << 4] = 'X';
   EXPECT_EQ(dos.Allocate(1, kOwnerHost).ax, kErrorChainDestroyed);
   EXPECT_EQ(dos.Free(a.ax).ax, kErrorChainDestroyed);
   std::vector<BlockInfo> b;

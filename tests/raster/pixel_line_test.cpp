@@ -72,7 +72,9 @@ TEST_F(PixelLineTest, XorTwiceRestoresAndColourZeroChangesNothing) {
       DrawDashedScreenLine(0, 0, 719, 1);
       PutPixel(719, 399);
     });
-    if (pass == 0) EXPECT_NE(Banks(), before);
+    if (pass == 0) {
+      EXPECT_NE(Banks(), before);
+    }
   }
   EXPECT_EQ(Banks(), before);
 }

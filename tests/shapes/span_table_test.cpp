@@ -116,7 +116,9 @@ TEST_F(SpanTableTest, RowsRunFromTheWindowTopForAtMostTheScreenHeight) {
     pc.EndDriverCall();
     EXPECT_EQ(ReadSpan(0).minX, 5);
     EXPECT_EQ(ReadSpan(0).maxX, 6);
-    if (c.count > 1) EXPECT_GT(ReadSpan(static_cast<int16_t>(c.count - 1)).minX, 719);
+    if (c.count > 1) {
+      EXPECT_GT(ReadSpan(static_cast<int16_t>(c.count - 1)).minX, 719);
+    }
   }
 }
 

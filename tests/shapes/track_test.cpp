@@ -231,10 +231,12 @@ TEST_F(TrackTest, ZoomedBodyCutByTheWindowMeetsTheCutOutline) {
         // pixel of that column may end on it or where the cut outline does.
         const bool beyondLeft = whole.at(y).first < kLeft, beyondRight = whole.at(y).second > kRight;
         const auto o = outline.count(y) ? outline.at(y) : std::pair<int, int>{kRight + 1, kLeft - 1};
-        if (beyondLeft || whole.at(y).first > kLeft + 1 || ends.first != kLeft)
+        if (beyondLeft || whole.at(y).first > kLeft + 1 || ends.first != kLeft) {
           EXPECT_EQ(ends.first, beyondLeft ? kLeft : o.first) << what << " row " << y;
-        if (beyondRight || whole.at(y).second < kRight - 1 || ends.second != kRight)
+        }
+        if (beyondRight || whole.at(y).second < kRight - 1 || ends.second != kRight) {
           EXPECT_EQ(ends.second, beyondRight ? kRight : o.second) << what << " row " << y;
+        }
         cutRows += beyondLeft || beyondRight;
       }
     }

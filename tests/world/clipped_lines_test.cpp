@@ -234,7 +234,9 @@ TEST_F(ClippedLinesTest, LinesCrossingTheWindowStayInsideItAndEndAtItsEdge) {
     const bool clipped[2] = {t0 > 0, t1 < 1};
     if (lit.empty()) {
       // Only a sliver under two pixels long may vanish.
-      if (crosses) ASSERT_LT(std::hypot(ex[1] - ex[0], ey[1] - ey[0]), 2.0) << what;
+      if (crosses) {
+        ASSERT_LT(std::hypot(ex[1] - ex[0], ey[1] - ey[0]), 2.0) << what;
+      }
       continue;
     }
     ASSERT_TRUE(crosses) << what;
