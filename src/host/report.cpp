@@ -67,7 +67,9 @@ std::string HexBytes(const uint8_t* bytes, size_t count) {
   return text;
 }
 
-Json State(const DriverState& s) {
+}  // namespace
+
+Json StateJson(const DriverState& s) {
   Json j;
   j["cursorX"] = s.cursorX;
   j["cursorY"] = s.cursorY;
@@ -115,7 +117,7 @@ Json State(const DriverState& s) {
   return j;
 }
 
-Json Info(const DriverInfo& i) {
+Json InfoJson(const DriverInfo& i) {
   return Json{{"maxX", i.maxX},
               {"maxY", i.maxY},
               {"screenWidth", i.screenWidth},
@@ -123,6 +125,8 @@ Json Info(const DriverInfo& i) {
               {"scratchBuffer", FarText(i.scratchBuffer)},
               {"scratchUpperHalf", FarText(i.scratchUpperHalf)}};
 }
+
+namespace {
 
 Json Adapter(const AdapterSnapshot& a) {
   return Json{{"modeControl", a.modeControl},
@@ -154,8 +158,8 @@ std::string ViolationText(const Violation& v) {
 Json BuildReport(const RunResult& run, const Backend& backend) {
   Json report;
   report["calls"] = Calls(run);
-  report["state"] = State(backend.ReadState());
-  report["info"] = Info(backend.ReadInfo());
+  report["state"] = StateJson(backend.ReadState());
+  report["info"] = InfoJson(backend.ReadInfo());
   report["adapter"] = Adapter(backend.Adapter());
   const BiosSnapshot bios = backend.Bios();
   report["bios"] = {{"mode", bios.mode}, {"page", bios.page}, {"cursorRow", bios.cursorRow}, {"cursorCol", bios.cursorCol}};

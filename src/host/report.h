@@ -12,6 +12,10 @@ using Json = nlohmann::ordered_json;
 
 Json BuildReport(const RunResult& run, const Backend& backend);
 
+// The report's "state" and "info" sections.
+Json StateJson(const DriverState& s);
+Json InfoJson(const DriverInfo& i);
+
 // "line N, Entry: finding", as the report and standard error give it.
 std::string ViolationText(const Violation& v);
 

@@ -13,10 +13,20 @@ uint32_t Linear(FarPtr p) { return sim::Machine::Linear(p.segment, p.offset); }
 
 class Runner {
  public:
-  Runner(const Script& script, Backend& backend, const PictureOptions& pictures)
-      : script_(script), be_(backend), pictures_(pictures) {}
+  Runner(const Script& script, Backend& backend, const PictureOptions& pictures, const CallObserver& afterCall)
+      : script_(script), be_(backend), pictures_(pictures), afterCall_(afterCall) {}
 
   RunResult Run() {
+    try {
+      RunAll();
+    } catch (const ScriptError& e) {
+      result_.error = e;
+    }
+    return std::move(result_);
+  }
+
+ private:
+  void RunAll() {
     be_.PowerOn();
     Load();
     const std::vector<Statement>& all = script_.statements;
@@ -31,10 +41,8 @@ class Runner {
       Execute(init);
     }
     for (const Statement& s : all) Execute(s);
-    return std::move(result_);
   }
 
- private:
   [[noreturn]] void Fail(int line, const std::string& message) const {
     throw ScriptError(script_.name, line, message);
   }
@@ -135,6 +143,7 @@ class Runner {
       result_.violations.push_back(
           Violation{call.line, call.entry, std::to_string(found.notKept) + " more findings, not kept"});
     result_.calls.push_back(std::move(call));
+    if (afterCall_) afterCall_(result_.calls.back(), be_);
   }
 
   // A host filler block at the bottom of the largest free block leaves exactly N paragraphs
@@ -177,6 +186,7 @@ class Runner {
   const Script& script_;
   Backend& be_;
   const PictureOptions& pictures_;
+  const CallObserver& afterCall_;
   RunResult result_;
   uint16_t host_ = 0;
   FarPtr entryTable_;
@@ -213,8 +223,16 @@ PlacedCall PlaceCallData(Backend& backend, uint16_t hostSegment, const Statement
   return placed;
 }
 
-RunResult RunScript(const Script& script, Backend& backend, const PictureOptions& pictures) {
-  return Runner(script, backend, pictures).Run();
+RunResult RunScriptUntilError(const Script& script, Backend& backend, const PictureOptions& pictures,
+                              const CallObserver& afterCall) {
+  return Runner(script, backend, pictures, afterCall).Run();
+}
+
+RunResult RunScript(const Script& script, Backend& backend, const PictureOptions& pictures,
+                    const CallObserver& afterCall) {
+  RunResult run = RunScriptUntilError(script, backend, pictures, afterCall);
+  if (run.error) throw *run.error;
+  return run;
 }
 
 std::vector<sim::BlockInfo> MergedBlocks(const std::vector<sim::BlockInfo>& chain) {

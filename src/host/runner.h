@@ -4,6 +4,7 @@
 // entry through the EntryTable the LoadRecord points to, places the call's data in its own
 // block and pushes the words. It records every call for the report.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ struct Violation {
 struct RunResult {
   std::vector<CallRecord> calls;
   std::vector<Violation> violations;
+  // What stopped the run early (RunScriptUntilError only): calls and violations hold what
+  // ran before it.
+  std::optional<ScriptError> error;
 };
 
 // A call's arguments laid into the host block the way every run lays them: data items and
@@ -62,9 +66,18 @@ struct PlacedCall {
 
 PlacedCall PlaceCallData(Backend& backend, uint16_t hostSegment, const Statement& call, uint32_t clear);
 
-// Throws ScriptError when a call cannot be made or a directive fails. `pictures` are the
-// options @png writes with.
-RunResult RunScript(const Script& script, Backend& backend, const PictureOptions& pictures = {});
+// Called after every call the runner makes, DriverInit included, with the call's record;
+// the backend holds the PC as that call left it.
+using CallObserver = std::function<void(const CallRecord&, const Backend&)>;
+
+// Runs the script to its end. A call that cannot be made or a directive that fails stops
+// the run at that line, and `error` says why. `pictures` are the options @png writes with.
+RunResult RunScriptUntilError(const Script& script, Backend& backend, const PictureOptions& pictures = {},
+                              const CallObserver& afterCall = {});
+
+// RunScriptUntilError, with the error thrown as a ScriptError.
+RunResult RunScript(const Script& script, Backend& backend, const PictureOptions& pictures = {},
+                    const CallObserver& afterCall = {});
 
 // The blocks as DOS's merging of neighbouring free blocks leaves them.
 std::vector<sim::BlockInfo> MergedBlocks(const std::vector<sim::BlockInfo>& chain);

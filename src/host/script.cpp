@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "host/host_memory.h"
 
@@ -318,6 +319,42 @@ Script ParseScript(std::string_view text, const std::string& name) {
     script.statements.push_back(std::move(s));
   }
   return script;
+}
+
+std::string StatementText(const Statement& s) {
+  char word[16];
+  const auto hex = [&word](unsigned v, int digits) {
+    std::snprintf(word, sizeof word, "%0*X", digits, v);
+    return std::string(word);
+  };
+  switch (s.kind) {
+    case StatementKind::DriverInit:
+      return "DriverInit 0x" + hex(s.a, 4) + (s.b != 0xCCCC ? " 0x" + hex(s.b, 4) : "");
+    case StatementKind::BiosMode: return "@bios-mode " + std::to_string(s.a) + " " + std::to_string(s.b);
+    case StatementKind::LargestFree: return "@largest-free " + std::to_string(s.a);
+    case StatementKind::Png: return "@png " + s.file;
+    case StatementKind::Pgm: return "@pgm " + s.file;
+    case StatementKind::Call: break;
+  }
+  const EntrySpec& spec = EntryTable[s.slot];
+  std::string text = spec.name;
+  for (size_t i = 0; i < s.args.size(); ++i) {
+    const Argument& a = s.args[i];
+    text += ' ';
+    switch (a.form) {
+      case ArgForm::Number:
+        text += spec.args[i].kind == ArgKind::Int16 ? std::to_string(static_cast<int16_t>(a.number))
+                                                     : std::to_string(a.number);
+        break;
+      case ArgForm::Out: text += "out"; break;
+      case ArgForm::RawPointer: text += "ptr:" + hex(a.pointer.segment, 4) + ":" + hex(a.pointer.offset, 4); break;
+      case ArgForm::Data:
+        text += "bytes:";
+        for (uint8_t b : a.data) text += hex(b, 2);
+        break;
+    }
+  }
+  return text;
 }
 
 }  // namespace gm720::host

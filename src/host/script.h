@@ -69,4 +69,8 @@ uint8_t OutCellBytes(ArgKind kind);
 // Parses the whole text; throws ScriptError at the first mistake.
 Script ParseScript(std::string_view text, const std::string& name);
 
+// A statement as the script line that parses back to it (data as bytes:), so that a
+// generated sequence can be run again with `gm720 run`.
+std::string StatementText(const Statement& s);
+
 }  // namespace gm720::host

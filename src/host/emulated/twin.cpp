@@ -5,17 +5,12 @@
 #include <cstring>
 
 #include "frame/entry_table.h"
-#include "host/host_memory.h"
+#include "frame/image_layout.h"
 #include "host/runner.h"
 
 namespace gm720::host {
 
 namespace {
-
-// Room for the largest data a generated call places.
-constexpr uint16_t kTwinHostParagraphs = 0x200;
-
-uint32_t Linear(FarPtr p) { return sim::Machine::Linear(p.segment, p.offset); }
 
 std::string Hex(uint32_t v, int digits) {
   char text[16];
@@ -27,200 +22,222 @@ uint16_t PeekWord(const Backend& be, uint32_t at) {
   return static_cast<uint16_t>(be.Peek(at) | be.Peek(at + 1) << 8);
 }
 
-void PokeWord(Backend& be, uint32_t at, uint16_t v) {
-  be.Poke(at, static_cast<uint8_t>(v));
-  be.Poke(at + 1, static_cast<uint8_t>(v >> 8));
-}
-
 template <class T>
 bool SameBytes(const T& x, const T& y) {
   return std::memcmp(&x, &y, sizeof(T)) == 0;
 }
 
+// The slot whose EntryTable word in the image at `entry.segment` is `entry.offset`, or -1.
+int SlotOf(const Backend& be, FarPtr entry) {
+  const uint32_t table = sim::Machine::Linear(entry.segment, kEntryTableOffset);
+  for (int slot = 0; slot < kEntryCount; ++slot)
+    if (PeekWord(be, table + 2 * static_cast<uint32_t>(slot)) == entry.offset) return slot;
+  return -1;
+}
+
 }  // namespace
 
-void Twin::Violations(TwinStep& step) {
-  const char* names[2] = {"hosted: ", "image: "};
-  Backend* both[2] = {&a_, &b_};
-  for (int i = 0; i < 2; ++i) {
-    NewViolations v = both[i]->TakeViolations();
-    for (std::string& t : v.texts) step.violations.push_back(names[i] + t);
-  }
-}
-
-TwinStep Twin::Start(uint16_t signature) {
-  TwinStep step;
-  uint16_t image[2] = {};
-  Backend* both[2] = {&a_, &b_};
-  // Both builds get the larger of the two image blocks, so DOS's chain is the same in both.
-  const uint16_t imageParagraphs = std::max(a_.ImageBlockParagraphs(), b_.ImageBlockParagraphs());
-  for (int i = 0; i < 2; ++i) {
-    Backend& be = *both[i];
-    be.PowerOn();
-    host_ = be.DosAllocate(kTwinHostParagraphs, sim::kOwnerHost).ax;
-    image[i] = be.DosAllocate(imageParagraphs, sim::kOwnerImage).ax;
-    for (uint32_t k = 0; k < uint32_t{kTwinHostParagraphs} * 16; ++k) be.Poke(Linear(FarPtr{0, host_}) + k, 0);
-    be.LoadImage(image[i]);
-    const uint32_t rec = Linear(FarPtr{kLoadRecordOffset, host_});
-    for (int k = 0; k < 6; ++k) be.Poke(rec + k, 0xCC);
-    PokeWord(be, rec + 6, signature);
-    PokeWord(be, rec + 8, 0xCCCC);
-    const CallOutcome r = be.DriverInit(FarPtr{kLoadRecordOffset, host_}, {sim::HostCell{rec, kLoadRecordBytes}});
-    if (!r.ok) {
-      step.made = step.same = false;
-      step.difference = std::string(i ? "image" : "hosted") + " DriverInit: " + r.error;
-    }
-    if (i == 1) step.instructions = r.instructions.value_or(0);
-  }
-  lastExtent_ = 0;
+void TwinBackend::PowerOn() {
+  a_.PowerOn();
+  b_.PowerOn();
   portsCompared_ = 0;
-  outCells_ = {{Linear(FarPtr{kLoadRecordOffset, host_}), kLoadRecordBytes}};
-  lastResult_ = ResultKind::None;  // R differs by design: the image's own size against 0x4D0
-  Violations(step);
-  if (!step.made) return step;
-  return Compare(step);
 }
 
-TwinStep Twin::Step(const Statement& s) {
-  TwinStep step;
-  if (s.kind == StatementKind::BiosMode) {  // the host's own mode set, as @bios-mode asks
-    a_.SetBiosMode(static_cast<uint8_t>(s.a), static_cast<uint8_t>(s.b));
-    b_.SetBiosMode(static_cast<uint8_t>(s.a), static_cast<uint8_t>(s.b));
-    return step;
-  }
-  if (s.kind != StatementKind::Call) return step;
-  const EntrySpec& spec = EntryTable[s.slot];
-  Backend* both[2] = {&a_, &b_};
-  std::vector<std::pair<uint32_t, uint8_t>> outs;
-  const uint32_t clear = lastExtent_;
+// Both builds get the larger of the two image blocks, so DOS's chain is the same in both.
+uint16_t TwinBackend::ImageBlockParagraphs() const {
+  return std::max(a_.ImageBlockParagraphs(), b_.ImageBlockParagraphs());
+}
+
+sim::DosReply TwinBackend::DosAllocate(uint16_t paragraphs, uint16_t owner) {
+  b_.DosAllocate(paragraphs, owner);
+  return a_.DosAllocate(paragraphs, owner);
+}
+
+sim::DosReply TwinBackend::DosFree(uint16_t segment) {
+  b_.DosFree(segment);
+  return a_.DosFree(segment);
+}
+
+void TwinBackend::LoadImage(uint16_t segment) {
+  a_.LoadImage(segment);
+  b_.LoadImage(segment);
+  imageSegment_ = segment;
+}
+
+void TwinBackend::SetBiosMode(uint8_t mode, uint8_t page) {
+  a_.SetBiosMode(mode, page);
+  b_.SetBiosMode(mode, page);
+}
+
+void TwinBackend::Poke(uint32_t linear, uint8_t value) {
+  a_.Poke(linear, value);
+  b_.Poke(linear, value);
+}
+
+CallOutcome TwinBackend::DriverInit(FarPtr record, const std::vector<sim::HostCell>& writable) {
+  const CallOutcome x = a_.DriverInit(record, writable);
+  const CallOutcome y = b_.DriverInit(record, writable);
+  // R differs by design: the image's own resident size against the hosted 0x4D0.
+  return Compared(ResultKind::None, x, y, writable);
+}
+
+// The runner finds entries through the hosted build's EntryTable; the image's table is
+// read for the same slot, wherever its own entries lie.
+CallOutcome TwinBackend::CallEntry(FarPtr entry, const std::vector<uint16_t>& pushed,
+                                   const std::vector<sim::HostCell>& writable) {
+  const int slot = entry.segment == imageSegment_ ? SlotOf(a_, entry) : -1;
+  const uint32_t imageTable = sim::Machine::Linear(imageSegment_, kEntryTableOffset);
+  const FarPtr imageEntry =
+      slot < 0 ? entry : FarPtr{PeekWord(b_, imageTable + 2 * static_cast<uint32_t>(slot)), imageSegment_};
+  const CallOutcome x = a_.CallEntry(entry, pushed, writable);
+  const CallOutcome y = b_.CallEntry(imageEntry, pushed, writable);
+  return Compared(slot < 0 ? ResultKind::None : EntryTable[slot].result, x, y, writable);
+}
+
+NewViolations TwinBackend::TakeViolations() {
+  NewViolations both;
+  const char* names[2] = {"hosted: ", "image: "};
+  Backend* pcs[2] = {&a_, &b_};
   for (int i = 0; i < 2; ++i) {
-    Backend& be = *both[i];
-    const PlacedCall placed = PlaceCallData(be, host_, s, clear);
-    outs.clear();
-    for (size_t k = 0; k < s.args.size(); ++k)
-      if (s.args[k].form == ArgForm::Out) outs.emplace_back(Linear(placed.cells[k]), s.args[k].outBytes);
-    lastExtent_ = placed.extent;
-    const uint32_t table = Linear(FarPtr{kLoadRecordOffset, host_}) + 2;
-    const FarPtr entries{PeekWord(be, table), PeekWord(be, table + 2)};
-    const FarPtr entry{PeekWord(be, Linear(FarAdd(entries, static_cast<uint16_t>(2 * s.slot)))), entries.segment};
-    const CallOutcome r = be.CallEntry(entry, placed.pushed, placed.writable);
-    if (!r.ok) {
-      step.made = step.same = false;
-      if (step.difference.empty()) step.difference = std::string(i ? "image " : "hosted ") + spec.name + ": " + r.error;
-    }
-    lastAx_[i] = r.ax;
-    lastDx_[i] = r.dx;
-    if (i == 1) step.instructions = r.instructions.value_or(0);
+    NewViolations v = pcs[i]->TakeViolations();
+    for (std::string& t : v.texts) both.texts.push_back(names[i] + t);
+    both.notKept += v.notKept;
   }
-  outCells_ = outs;
-  lastResult_ = spec.result;
-  Violations(step);
-  if (!step.made) return step;
-  return Compare(step);
+  return both;
 }
 
-TwinStep Twin::Compare(TwinStep step) {
-  const auto differ = [&](const std::string& what) {
-    step.same = false;
-    step.difference = what;
-    return step;
-  };
-  switch (lastResult_) {
+CallOutcome TwinBackend::Compared(ResultKind result, const CallOutcome& x, const CallOutcome& y,
+                                  const std::vector<sim::HostCell>& outCells) {
+  CallOutcome r = x;
+  r.instructions = y.instructions;
+  if (!x.ok || !y.ok) {
+    if (x.ok != y.ok) r.error = std::string("only the ") + (x.ok ? "image" : "hosted build") + " refused the call: " +
+                                (x.ok ? y.error : x.error);
+    r.ok = false;
+    return r;
+  }
+  const std::string difference = Difference(result, x, y, outCells);
+  if (!difference.empty()) {
+    r.ok = false;
+    r.error = "the builds differ: " + difference;
+  }
+  return r;
+}
+
+std::string TwinBackend::Difference(ResultKind result, const CallOutcome& x, const CallOutcome& y,
+                                    const std::vector<sim::HostCell>& outCells) {
+  switch (result) {
     case ResultKind::None: break;
     case ResultKind::Byte:
-      if ((lastAx_[0] & 0xFF) != (lastAx_[1] & 0xFF))
-        return differ("AL: hosted " + Hex(lastAx_[0] & 0xFF, 2) + ", image " + Hex(lastAx_[1] & 0xFF, 2));
+      if ((x.ax & 0xFF) != (y.ax & 0xFF)) return "AL: hosted " + Hex(x.ax & 0xFF, 2) + ", image " + Hex(y.ax & 0xFF, 2);
       break;
     case ResultKind::FarPointer:
-      if (lastDx_[0] != lastDx_[1]) return differ("DX: hosted " + Hex(lastDx_[0], 4) + ", image " + Hex(lastDx_[1], 4));
+      if (x.dx != y.dx) return "DX: hosted " + Hex(x.dx, 4) + ", image " + Hex(y.dx, 4);
       [[fallthrough]];
     case ResultKind::Word:
-      if (lastAx_[0] != lastAx_[1]) return differ("AX: hosted " + Hex(lastAx_[0], 4) + ", image " + Hex(lastAx_[1], 4));
+      if (x.ax != y.ax) return "AX: hosted " + Hex(x.ax, 4) + ", image " + Hex(y.ax, 4);
       break;
   }
-  for (const auto& [at, bytes] : outCells_)
-    for (uint32_t k = 0; k < bytes; ++k)
-      if (a_.Peek(at + k) != b_.Peek(at + k))
-        return differ("host cell at linear " + Hex(at + k, 5) + ": hosted " + Hex(a_.Peek(at + k), 2) + ", image " +
-                      Hex(b_.Peek(at + k), 2));
+  for (const sim::HostCell& cell : outCells)
+    for (uint32_t k = cell.linear; k < cell.linear + cell.bytes; ++k)
+      if (a_.Peek(k) != b_.Peek(k))
+        return "host cell at linear " + Hex(k, 5) + ": hosted " + Hex(a_.Peek(k), 2) + ", image " + Hex(b_.Peek(k), 2);
 
   const std::vector<uint8_t> va = a_.VideoMemory(), vb = b_.VideoMemory();
   for (size_t k = 0; va != vb && k < va.size(); ++k)
     if (va[k] != vb[k])
-      return differ("video memory: bank " + std::string(k >= 0x10000 ? "0x40" : "0x00") + " offset " +
-                    Hex(k & 0xFFFF, 4) + ": hosted " + Hex(va[k], 2) + ", image " + Hex(vb[k], 2));
+      return "video memory: bank " + std::string(k >= 0x10000 ? "0x40" : "0x00") + " offset " + Hex(k & 0xFFFF, 4) +
+             ": hosted " + Hex(va[k], 2) + ", image " + Hex(vb[k], 2);
 
   const std::vector<sim::PortWriteRecord>& pa = a_.PortLog();
   const std::vector<sim::PortWriteRecord>& pb = b_.PortLog();
   for (size_t k = portsCompared_; k < std::max(pa.size(), pb.size()); ++k) {
     if (k >= pa.size() || k >= pb.size())
-      return differ("port log: hosted " + std::to_string(pa.size()) + " writes, image " + std::to_string(pb.size()));
+      return "port log: hosted " + std::to_string(pa.size()) + " writes, image " + std::to_string(pb.size());
     if (pa[k].port != pb[k].port || pa[k].value != pb[k].value)
-      return differ("port write " + std::to_string(k) + ": hosted " + Hex(pa[k].port, 3) + "=" + Hex(pa[k].value, 2) +
-                    ", image " + Hex(pb[k].port, 3) + "=" + Hex(pb[k].value, 2));
+      return "port write " + std::to_string(k) + ": hosted " + Hex(pa[k].port, 3) + "=" + Hex(pa[k].value, 2) +
+             ", image " + Hex(pb[k].port, 3) + "=" + Hex(pb[k].value, 2);
   }
   portsCompared_ = pa.size();
 
-  if (a_.DosStdout() != b_.DosStdout()) return differ("DOS output");
+  if (a_.DosStdout() != b_.DosStdout()) return "DOS output";
   const BiosSnapshot ba = a_.Bios(), bb = b_.Bios();
   if (ba.mode != bb.mode || ba.page != bb.page || ba.cursorRow != bb.cursorRow || ba.cursorCol != bb.cursorCol)
-    return differ("video BIOS state");
+    return "video BIOS state";
   const std::vector<sim::BlockInfo> da = a_.DosBlocks(), db = b_.DosBlocks();
-  if (da.size() != db.size()) return differ("DOS chain: hosted " + std::to_string(da.size()) + " blocks, image " +
-                                            std::to_string(db.size()));
-  for (size_t k = 0; k < da.size(); ++k)
+  if (da.size() != db.size())
+    return "DOS chain: hosted " + std::to_string(da.size()) + " blocks, image " + std::to_string(db.size());
+  for (size_t k = 0; k < da.size(); ++k) {
+    // A DriverInit that shrinks the image's block keeps each build's own resident size, so
+    // that block and the free block after it may split their paragraphs differently.
+    const bool imageBlock = da[k].owner == sim::kOwnerImage && db[k].owner == sim::kOwnerImage;
+    const bool afterImage = k > 0 && da[k - 1].owner == sim::kOwnerImage && da[k].owner == sim::kOwnerFree;
+    if (imageBlock && da[k].segment == db[k].segment) continue;
+    if (afterImage && da[k].owner == db[k].owner &&
+        da[k].segment + da[k].paragraphs == db[k].segment + db[k].paragraphs)
+      continue;
     if (da[k].segment != db[k].segment || da[k].paragraphs != db[k].paragraphs || da[k].owner != db[k].owner)
-      return differ("DOS block " + std::to_string(k) + ": hosted " + Hex(da[k].segment, 4) + "+" +
-                    Hex(da[k].paragraphs, 4) + ", image " + Hex(db[k].segment, 4) + "+" + Hex(db[k].paragraphs, 4));
+      return "DOS block " + std::to_string(k) + ": hosted " + Hex(da[k].segment, 4) + "+" + Hex(da[k].paragraphs, 4) +
+             ", image " + Hex(db[k].segment, 4) + "+" + Hex(db[k].paragraphs, 4);
+  }
 
   const DriverInfo ia = a_.ReadInfo(), ib = b_.ReadInfo();
-  if (!SameBytes(ia, ib)) return differ("DriverInfo");
+  if (!SameBytes(ia, ib)) return "DriverInfo";
   if (ia.scratchBuffer.segment != 0) {
-    const uint32_t base = Linear(ia.scratchBuffer);
+    const uint32_t base = sim::Machine::Linear(ia.scratchBuffer.segment, ia.scratchBuffer.offset);
     for (uint32_t k = 0; k < 0x4000; ++k)
       if (a_.Peek(base + k) != b_.Peek(base + k))
-        return differ("ScratchBuffer offset " + Hex(k, 4) + ": hosted " + Hex(a_.Peek(base + k), 2) + ", image " +
-                      Hex(b_.Peek(base + k), 2));
+        return "ScratchBuffer offset " + Hex(k, 4) + ": hosted " + Hex(a_.Peek(base + k), 2) + ", image " +
+               Hex(b_.Peek(base + k), 2);
   }
   for (uint32_t k = 0; k < sim::Machine::kTextBytes; ++k) {
     const uint32_t at = sim::Machine::kTextMemory + k;
     if (a_.Peek(at) != b_.Peek(at))
-      return differ("text memory offset " + Hex(k, 4) + ": hosted " + Hex(a_.Peek(at), 2) + ", image " + Hex(b_.Peek(at), 2));
+      return "text memory offset " + Hex(k, 4) + ": hosted " + Hex(a_.Peek(at), 2) + ", image " + Hex(b_.Peek(at), 2);
   }
   const DriverState sa = a_.ReadState(), sb = b_.ReadState();
   if (!SameBytes(sa, sb)) {
-    const auto* x = reinterpret_cast<const uint8_t*>(&sa);
-    const auto* y = reinterpret_cast<const uint8_t*>(&sb);
+    const auto* x8 = reinterpret_cast<const uint8_t*>(&sa);
+    const auto* y8 = reinterpret_cast<const uint8_t*>(&sb);
     size_t k = 0;
-    while (x[k] == y[k]) ++k;
-    return differ("DriverState byte " + std::to_string(k) + ": hosted " + Hex(x[k], 2) + ", image " + Hex(y[k], 2));
+    while (x8[k] == y8[k]) ++k;
+    return "DriverState byte " + std::to_string(k) + ": hosted " + Hex(x8[k], 2) + ", image " + Hex(y8[k], 2);
   }
-  return step;
+  return {};
 }
 
-std::string StatementText(const Statement& s) {
-  if (s.kind == StatementKind::BiosMode) return "@bios-mode " + std::to_string(s.a) + " " + std::to_string(s.b);
-  if (s.kind != StatementKind::Call) return "";
-  const EntrySpec& spec = EntryTable[s.slot];
-  std::string text = spec.name;
-  for (size_t i = 0; i < s.args.size(); ++i) {
-    const Argument& a = s.args[i];
-    text += ' ';
-    switch (a.form) {
-      case ArgForm::Number: {
-        const ArgKind kind = spec.args[i].kind;
-        text += kind == ArgKind::Int16 ? std::to_string(static_cast<int16_t>(a.number)) : std::to_string(a.number);
-        break;
-      }
-      case ArgForm::Out: text += "out"; break;
-      case ArgForm::RawPointer: text += "ptr:" + Hex(a.pointer.segment, 4) + ":" + Hex(a.pointer.offset, 4); break;
-      case ArgForm::Data:
-        text += "bytes:";
-        for (uint8_t b : a.data) text += Hex(b, 2);
-        break;
+SequenceRun CompareSequences(Backend& hosted, Backend& image, uint32_t first, uint32_t count,
+                             const SequenceOptions& options) {
+  SequenceRun run;
+  TwinBackend twin(hosted, image);
+  for (uint32_t n = 0; n < count; ++n) {
+    const uint32_t seed = first + n;
+    const Script script = RandomSequence(seed, options);
+    const RunResult result = RunScriptUntilError(script, twin);
+    ++run.sequences;
+    for (const CallRecord& call : result.calls) {
+      run.calls += call.slot >= 0;
+      run.instructions += call.instructions.value_or(0);
     }
+    // The standing rule holds beyond the limits too: a finding fails like a difference.
+    int failingLine = 0;
+    if (result.error) {
+      failingLine = result.error->line();
+      run.failure = result.error->what();
+    } else if (!result.violations.empty()) {
+      const Violation& v = result.violations.front();
+      failingLine = v.line;
+      run.failure = script.name + ":" + std::to_string(v.line) + ": " + v.entry + ": " + v.text;
+    } else {
+      continue;
+    }
+    run.passed = false;
+    run.seed = seed;
+    for (const Statement& s : script.statements)
+      if (s.line <= failingLine) run.script += StatementText(s) + "\n";
+    return run;
   }
-  return text;
+  return run;
 }
 
 }  // namespace gm720::host

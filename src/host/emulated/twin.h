@@ -1,58 +1,76 @@
 #pragma once
 // Two builds of the driver side by side, call for call: the hosted driver on the simulated
-// PC and the image in the emulated PC. Both are loaded the same way, every call is made on
-// both with the same data at the same addresses, and after each call everything the host
-// can see is compared: both banks of video memory, the ScratchBuffer, every out cell, the
-// call's result, the port log, text memory, DOS's chain of blocks and its output, the video BIOS state,
-// the DriverInfo and the DriverState.
+// PC and the image in the emulated PC, as one backend of the call-script runner. Whatever
+// the runner does (blocks, directives, data, far calls) is done on both, and after each of
+// the driver's calls everything the host can see is compared: both banks of video memory,
+// the ScratchBuffer, every out cell, the call's result, the port log, text memory, DOS's
+// chain of blocks and its output, the video BIOS state, the DriverInfo and the DriverState.
+// A difference makes the call fail, so the run stops there with the difference as its error.
+//
+// What the runner reads back comes from the hosted PC (the same as the image's once the
+// comparison has passed); instruction counts come from the image.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/backend.h"
+#include "host/call_sequences.h"
 #include "host/script.h"
 
 namespace gm720::host {
 
-struct TwinStep {
-  bool same = true;
-  std::string difference;  // the first thing that differs, when not the same
-  // The calls made: false when the call could not be made on either build.
-  bool made = true;
-  uint64_t instructions = 0;  // the image's, for this call
-  std::vector<std::string> violations;  // findings of either PC during the call
-};
-
-class Twin {
+class TwinBackend : public Backend {
  public:
   // `hosted` and `image` must be different PCs.
-  Twin(Backend& hosted, Backend& image) : a_(hosted), b_(image) {}
+  TwinBackend(Backend& hosted, Backend& image) : a_(hosted), b_(image) {}
 
-  // Powers both on, allocates the host's block and the image's, loads, and calls DriverInit
-  // with `signature`.
-  TwinStep Start(uint16_t signature = 0xA55A);
-
-  // A statement of a script: a call, or @bios-mode; the other directives are ignored.
-  TwinStep Step(const Statement& call);
-
-  uint16_t HostSegment() const { return host_; }
+  void PowerOn() override;
+  uint16_t ImageBlockParagraphs() const override;
+  sim::DosReply DosAllocate(uint16_t paragraphs, uint16_t owner) override;
+  sim::DosReply DosFree(uint16_t segment) override;
+  std::vector<sim::BlockInfo> DosBlocks() const override { return a_.DosBlocks(); }
+  std::string DosStdout() const override { return a_.DosStdout(); }
+  void LoadImage(uint16_t segment) override;
+  void SetBiosMode(uint8_t mode, uint8_t page) override;
+  uint8_t Peek(uint32_t linear) const override { return a_.Peek(linear); }
+  void Poke(uint32_t linear, uint8_t value) override;
+  CallOutcome DriverInit(FarPtr record, const std::vector<sim::HostCell>& writable) override;
+  CallOutcome CallEntry(FarPtr entry, const std::vector<uint16_t>& pushed,
+                        const std::vector<sim::HostCell>& writable) override;
+  // Both PCs' findings, each text marked "hosted: " or "image: ".
+  NewViolations TakeViolations() override;
+  std::vector<uint8_t> VideoMemory() const override { return a_.VideoMemory(); }
+  const std::vector<sim::PortWriteRecord>& PortLog() const override { return a_.PortLog(); }
+  AdapterSnapshot Adapter() const override { return a_.Adapter(); }
+  BiosSnapshot Bios() const override { return a_.Bios(); }
+  DriverState ReadState() const override { return a_.ReadState(); }
+  DriverInfo ReadInfo() const override { return a_.ReadInfo(); }
 
  private:
-  TwinStep Compare(TwinStep step);
-  void Violations(TwinStep& step);
+  // The first thing the two PCs show differently after a call, or "".
+  std::string Difference(ResultKind result, const CallOutcome& x, const CallOutcome& y,
+                         const std::vector<sim::HostCell>& outCells);
+  CallOutcome Compared(ResultKind result, const CallOutcome& x, const CallOutcome& y,
+                       const std::vector<sim::HostCell>& outCells);
 
   Backend& a_;
   Backend& b_;
-  uint16_t host_ = 0;
-  uint32_t lastExtent_ = 0;
+  uint16_t imageSegment_ = 0;
   size_t portsCompared_ = 0;
-  std::vector<std::pair<uint32_t, uint8_t>> outCells_;  // linear, bytes, of the last call
-  uint16_t lastAx_[2] = {}, lastDx_[2] = {};
-  ResultKind lastResult_ = ResultKind::None;
 };
 
-// A call statement as a script line, so that a failing sequence can be run again with
-// `gm720 run` on either build.
-std::string StatementText(const Statement& s);
+// Seeds first .. first + count - 1, each sequence run on both builds through the runner,
+// up to the first sequence that fails: a difference, or any finding of either PC.
+struct SequenceRun {
+  bool passed = true;
+  uint32_t seed = 0;          // the failing sequence's
+  std::string failure;        // "FILE:LINE: ..." of the difference or the first finding
+  std::string script;         // the failing sequence up to that call, as a call script
+  uint64_t sequences = 0, calls = 0;
+  uint64_t instructions = 0;  // executed by the image over all calls
+};
+
+SequenceRun CompareSequences(Backend& hosted, Backend& image, uint32_t first, uint32_t count,
+                             const SequenceOptions& options);
 
 }  // namespace gm720::host

@@ -1,10 +1,9 @@
-#include "host/emulated/call_sequences.h"
+#include "host/call_sequences.h"
 
 #include <random>
 #include <string_view>
 
 #include "frame/entry_table.h"
-#include "host/emulated/twin.h"
 
 namespace gm720::host {
 
@@ -201,41 +200,6 @@ Script RandomSequence(uint32_t seed, const SequenceOptions& options) {
   int line = 1;
   for (Statement& s : script.statements) s.line = line++;
   return script;
-}
-
-SequenceRun CompareSequences(Backend& hosted, Backend& image, uint32_t first, uint32_t count,
-                             const SequenceOptions& options) {
-  SequenceRun run;
-  Twin twin(hosted, image);
-  for (uint32_t n = 0; n < count; ++n) {
-    const uint32_t seed = first + n;
-    const Script script = RandomSequence(seed, options);
-    ++run.sequences;
-    TwinStep step = twin.Start();
-    size_t made = 0;
-    const auto note = [&](const TwinStep& t) {
-      run.instructions += t.instructions;
-      run.violations += t.violations.size();
-      if (run.firstViolation.empty() && !t.violations.empty())
-        run.firstViolation = "seed " + std::to_string(seed) + ": " + t.violations.front();
-    };
-    note(step);
-    for (const Statement& s : script.statements) {
-      if (!step.same) break;
-      step = twin.Step(s);
-      ++made;
-      ++run.calls;
-      note(step);
-    }
-    if (step.same) continue;
-    run.same = false;
-    run.seed = seed;
-    run.failingPrefix = made;
-    run.difference = step.difference;
-    for (size_t i = 0; i < made; ++i) run.script += StatementText(script.statements[i]) + "\n";
-    return run;
-  }
-  return run;
 }
 
 }  // namespace gm720::host
