@@ -6,12 +6,12 @@
 #include <initializer_list>
 #include <vector>
 
-#include "frame/dispatch.h"
+#include "entries/dispatch.h"
+#include "entries/entry_table.h"
 #include "frame/driver_init.h"
-#include "frame/driver_state.h"
-#include "frame/entry_table.h"
 #include "platform/hosted/image_loader.h"
 #include "platform/hosted/machine.h"
+#include "state/driver_state.h"
 
 namespace {
 

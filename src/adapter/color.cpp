@@ -1,6 +1,7 @@
 #include "adapter/color.h"
 
 #include "platform/platform.h"
+#include "state/driver_state.h"
 
 namespace gm720 {
 

@@ -3,8 +3,6 @@
 // them into the frame buffer.
 #include <cstdint>
 
-#include "frame/driver_state.h"
-
 namespace gm720 {
 
 // Internal colour index 0..6 to the byte holding its pixel value in all four pixel fields.

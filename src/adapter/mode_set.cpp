@@ -1,9 +1,9 @@
 #include "adapter/mode_set.h"
 
-#include "frame/driver_state.h"
-#include "frame/lifecycle.h"
+#include "adapter/frame_buffer.h"
 #include "platform/platform.h"
 #include "platform/services.h"
+#include "state/driver_state.h"
 
 namespace gm720 {
 
@@ -12,33 +12,36 @@ namespace {
 using platform::Port;
 using platform::PortWrite;
 
-void LoadCrtc(const uint8_t (&table)[13]) {
-  for (uint8_t r = 0; r < 13; ++r) {
+// A blank text cell: a space with attribute 7.
+constexpr uint16_t kBlankTextCell = 0x0720;
+constexpr uint16_t kTextMemoryWords = 8192;
+
+void LoadCrtc(const CrtcTable& table) {
+  const CrtcTable::Values values = table.InRegisterOrder();
+  for (uint8_t r = 0; r < CrtcTable::kRegisters; ++r) {
     PortWrite(Port::CrtcIndex, r);
-    PortWrite(Port::CrtcData, table[r]);
+    PortWrite(Port::CrtcData, values.byRegister[r]);
   }
 }
 
 }  // namespace
 
-void ModeSet(FarPtr scratchSegOut, FarPtr status) {
+void ModeSet() {
   const platform::BiosMode found = platform::BiosGetMode();
   state.savedBiosMode = found.mode;
   state.savedBiosPage = found.page;
 
   PortWrite(Port::ModeControl, kModeControlProgramming);
   state.displayOn = 0;
-  PortWrite(Port::ColorSelect, 0x00);
-  PortWrite(Port::BankRegister, 0x7F);
+  PortWrite(Port::ColorSelect, kColorSelectCleared);
+  WriteBankRegister(kBank1);
   LoadCrtc(GraphicsCrtcTable);
 
-  // Both whole banks, the undisplayed ends of each half included; bank 0x00 stays selected.
-  PortWrite(Port::BankRegister, 0x7F);
+  // Both whole banks, the undisplayed ends of each half included; bank 0 stays selected.
+  WriteBankRegister(kBank1);
   platform::VideoClearWindow();
-  PortWrite(Port::BankRegister, 0x3F);
+  WriteBankRegister(kBank0);
   platform::VideoClearWindow();
-
-  if (AllocateScratch(scratchSegOut, status) == 0) TurnDisplayOn(status);
 }
 
 void TurnDisplayOn(FarPtr status) {
@@ -50,18 +53,17 @@ void TurnDisplayOn(FarPtr status) {
 void TextRestore() {
   PortWrite(Port::ModeControl, kModeControlProgramming);
   state.displayOn = 0;
-  PortWrite(Port::BankRegister, 0x00);
-  if (state.savedBiosMode == 7) {
+  PortWrite(Port::BankRegister, kBankRegisterText);
+  if (state.savedBiosMode == kBiosMonochromeText) {
     // The BIOS's mode 7 set does not blank this adapter's text memory or reprogram its 6845.
-    platform::FarFill16(FarPtr{0x0000, 0xB800}, 8192, 0x0720);
+    platform::FarFill16(FarPtr{0x0000, platform::kTextSegment}, kTextMemoryWords, kBlankTextCell);
     LoadCrtc(TextCrtcTable);
     PortWrite(Port::ModeControl, kModeControlText);
-    PortWrite(Port::ColorSelect, 0x00);
+    PortWrite(Port::ColorSelect, kColorSelectCleared);
   }
   platform::BiosSetMode(state.savedBiosMode);
   platform::BiosSetPage(state.savedBiosPage);
   platform::BiosSetCursor(state.savedBiosPage, 0, 0);
-  FreeScratch();
 }
 
 }  // namespace gm720

@@ -1,17 +1,15 @@
 #include "cursor/cursor.h"
 
 #include "adapter/frame_buffer.h"
-#include "frame/driver_state.h"
-#include "frame/word_math.h"
 #include "platform/platform.h"
 #include "shapes/rect_entries.h"
+#include "state/driver_state.h"
+#include "state/word_math.h"
 #include "world/coordinates.h"
 
 namespace gm720 {
 
 namespace {
-
-constexpr uint16_t kVideoSegment = 0xA000;
 
 // X: value 3, o: value 0 (the outline), dot: the screen shows through. The tip is the hot
 // spot.
@@ -51,14 +49,14 @@ constexpr SpriteMasks BuildSprite() {
   return m;
 }
 
-// The masks moved right by x & 3 pixels over three bytes, built once per drawing.
+// The masks moved right by x & 3 pixels over three bytes, built for one drawing and gone
+// with it: nothing of them outlives the call.
 struct ShiftedMasks {
-  uint8_t andMask[16][3];
-  uint8_t orMask[16][3];
+  uint8_t andMask[kSpriteRows][3];
+  uint8_t orMask[kSpriteRows][3];
 };
-constinit ShiftedMasks shiftedMasks{};
 
-void BuildShiftedMasks(uint8_t rows, unsigned s) {
+void BuildShiftedMasks(ShiftedMasks& shiftedMasks, uint8_t rows, unsigned s) {
   const unsigned t = 2 * s;
   for (uint8_t r = 0; r < rows; ++r) {
     const unsigned andL = CursorSprite.andMask[r][0], andR = CursorSprite.andMask[r][1];
@@ -94,10 +92,10 @@ int32_t SpriteOffset(int16_t v) {
   if (state.zoom == 1) return v;
   // A missing or too short ZoomTable shows no cursor rather than read past its block.
   if (uint16_t(v) >= state.zoomTableEntries) return -1;
-  // SetZoom builds min(720, 32767 / zoom) steps of zoom entries; past them the table keeps
-  // an earlier zoom's columns. Such an offset lies at or beyond the right screen edge, so
-  // the arrow is not shown there rather than at a stale column.
-  const uint16_t steps = Min16(int16_t(info.screenWidth), int16_t(32767u / state.zoom));
+  // Past the steps SetZoom built the table keeps an earlier zoom's columns. Such an offset
+  // lies at or beyond the right screen edge, so the arrow is not shown there rather than at
+  // a stale column.
+  const uint16_t steps = ZoomTableSteps(state.zoom);
   if (uint32_t(v) >= uint32_t{steps} * state.zoom) return -1;
   return ZoomLookup(uint16_t(v));
 }
@@ -141,7 +139,7 @@ constexpr SpriteMasks CursorSprite = BuildSprite();
 void DrawCursorSprite(uint8_t rows, uint16_t sx, uint16_t sy) {
   SpriteBackground& bg = state.spriteBackground;
   const uint16_t offset = PixelAddress(sx, sy);
-  bg.position = FarPtr{offset, kVideoSegment};
+  bg.position = FarPtr{offset, platform::kVideoSegment};
   bg.bank = state.currentBank;
   bg.rows = rows;
   const unsigned s = sx & 3;
@@ -150,8 +148,9 @@ void DrawCursorSprite(uint8_t rows, uint16_t sx, uint16_t sy) {
     CombineRows<2>(offset, rows, CursorSprite.andMask, CursorSprite.orMask);
   } else {
     bg.bytesPerRow = 3;
-    BuildShiftedMasks(rows, s);
-    CombineRows<3>(offset, rows, shiftedMasks.andMask, shiftedMasks.orMask);
+    ShiftedMasks shifted;
+    BuildShiftedMasks(shifted, rows, s);
+    CombineRows<3>(offset, rows, shifted.andMask, shifted.orMask);
   }
 }
 

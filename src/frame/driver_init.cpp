@@ -1,9 +1,9 @@
 #include "frame/driver_init.h"
 
-#include "frame/driver_state.h"
 #include "frame/image_layout.h"
 #include "platform/platform.h"
 #include "platform/services.h"
+#include "state/driver_state.h"
 
 namespace gm720 {
 

@@ -2,9 +2,9 @@
 
 #include "adapter/color.h"
 #include "adapter/mode_set.h"
-#include "frame/driver_state.h"
 #include "platform/platform.h"
 #include "platform/services.h"
+#include "state/driver_state.h"
 
 namespace gm720 {
 
@@ -110,7 +110,9 @@ uint16_t OpenGraphics(FarPtr scratchSegOut, uint16_t maxZoom, FarPtr status) {
     }
   } else {
     state.graphicsOn = 0xFF;
-    ModeSet(scratchSegOut, status);
+    ModeSet();
+    // The display comes on only with a ScratchBuffer; without one the status keeps DOS's code.
+    if (AllocateScratch(scratchSegOut, status) == 0) TurnDisplayOn(status);
   }
   state.zoom = 1;
   SetNormalMode();
@@ -121,6 +123,7 @@ void CloseGraphics() {
   if (state.graphicsOn != 0) {
     state.graphicsOn = 0;
     TextRestore();
+    FreeScratch();
   }
   FreeBuffers();
 }

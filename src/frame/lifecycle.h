@@ -7,8 +7,6 @@
 
 namespace gm720 {
 
-inline constexpr uint16_t kScratchParagraphs = 0x400;
-
 // The outcome of AllocateAtTop: a segment, or DOS's error code.
 struct TopAllocation {
   bool ok;

@@ -5,8 +5,8 @@
 // that one script runs unchanged on any PC that can hold the driver:
 //   - HostedBackend (hosted_backend.h): the hosted driver over the simulated PC, with entries
 //     reached through the dispatcher;
-//   - a backend that loads the real 16-bit image into an emulated PC (`gm720 run --image
-//     FILE`) implements the same calls: LoadImage loads the MZ image with its fix-ups into
+//   - emulated::EmulatedBackend (host/emulated/emulated_backend.h): the real 16-bit image in
+//     an emulated PC (`gm720 run --image FILE`), which implements the same calls: LoadImage loads the MZ image with its fix-ups into
 //     the block, DriverInit and CallEntry make real far calls with the words pushed on the
 //     emulated stack, ReadState/ReadInfo decode the records from the image's data area, and
 //     the rest reads its model of memory, BIOS, DOS and the adapter.
@@ -22,17 +22,17 @@
 #include <string>
 #include <vector>
 
-#include "frame/driver_state.h"
 #include "host/host_memory.h"
 #include "platform/far_ptr.h"
 #include "platform/hosted/adapter_model.h"
 #include "platform/hosted/dos_memory.h"
 #include "platform/hosted/machine.h"
+#include "state/driver_state.h"
 
 namespace gm720::host {
 
 // What a far call left behind. `ok` is false when the call could not be made at all (no
-// entry at that address, an entry not built yet, the CPU stopped); `error` then says why in
+// entry at that address, a call the dispatcher refused, the CPU stopped); `error` then says why in
 // a few words that follow "EntryName: " in the script error.
 struct CallOutcome {
   bool ok = true;

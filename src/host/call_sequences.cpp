@@ -3,7 +3,7 @@
 #include <random>
 #include <string_view>
 
-#include "frame/entry_table.h"
+#include "entries/entry_table.h"
 
 namespace gm720::host {
 
@@ -66,13 +66,13 @@ class Generator {
   }
 
   Statement Call(int slot) {
-    const EntrySpec& spec = EntryTable[slot];
+    const EntryDescription& spec = EntryTable[slot];
     Statement s;
     s.kind = StatementKind::Call;
     s.slot = slot;
     s.line = 0;
     for (int i = 0; i < spec.argCount; ++i) {
-      const ArgSpec& p = spec.args[i];
+      const ArgDescription& p = spec.args[i];
       Argument a;
       switch (p.kind) {
         case ArgKind::Int16:
@@ -115,7 +115,7 @@ class Generator {
   }
 
   // DrawBitmap: the rows match height and widthBytes, and the source extent fits them.
-  void FitBitmap(const EntrySpec& spec, Statement& s) {
+  void FitBitmap(const EntryDescription& spec, Statement& s) {
     if (std::string_view(spec.name) != "DrawBitmap") return;
     const uint16_t height = s.args[1].number, widthBytes = s.args[2].number;
     if (!beyond_) {
@@ -128,7 +128,7 @@ class Generator {
   }
 
   // The entries in screen coordinates take rectangles and rows on the screen.
-  void FitScreenArguments(const EntrySpec& spec, Statement& s) {
+  void FitScreenArguments(const EntryDescription& spec, Statement& s) {
     if (beyond_) return;
     const std::string_view name = spec.name;
     if (name == "SaveScreenRect") {
@@ -159,7 +159,7 @@ class Generator {
 Statement Fixed(int slot, std::initializer_list<uint16_t> numbers) {
   Statement s;
   s.slot = slot;
-  const EntrySpec& spec = EntryTable[slot];
+  const EntryDescription& spec = EntryTable[slot];
   auto n = numbers.begin();
   for (int i = 0; i < spec.argCount; ++i) {
     Argument a;
@@ -178,9 +178,6 @@ Statement Fixed(int slot, std::initializer_list<uint16_t> numbers) {
 
 Script RandomSequence(uint32_t seed, const SequenceOptions& options) {
   Generator g(seed, options.beyondLimits);
-  std::vector<int> built;
-  for (int slot = 0; slot < kEntryCount; ++slot)
-    if (EntryTable[slot].invoke != nullptr) built.push_back(slot);
 
   Script script;
   script.name = "sequence " + std::to_string(seed);
@@ -192,11 +189,10 @@ Script RandomSequence(uint32_t seed, const SequenceOptions& options) {
   }
   const int open = FindEntry("OpenGraphics"), clip = FindEntry("SetClipWindow");
   if (!options.beyondLimits || g.Chance(80)) {
-    if (EntryTable[open].invoke) script.statements.push_back(Fixed(open, {static_cast<uint16_t>(g.Between(1, 6))}));
-    if (EntryTable[clip].invoke) script.statements.push_back(Fixed(clip, {0, 0, 719, 399}));
+    script.statements.push_back(Fixed(open, {static_cast<uint16_t>(g.Between(1, 6))}));
+    script.statements.push_back(Fixed(clip, {0, 0, 719, 399}));
   }
-  for (int i = 0; i < options.calls && !built.empty(); ++i)
-    script.statements.push_back(g.Call(built[static_cast<size_t>(g.Between(0, static_cast<int>(built.size()) - 1))]));
+  for (int i = 0; i < options.calls; ++i) script.statements.push_back(g.Call(g.Between(0, kEntryCount - 1)));
   int line = 1;
   for (Statement& s : script.statements) s.line = line++;
   return script;

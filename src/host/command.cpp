@@ -135,13 +135,13 @@ const char* ResultText(ResultKind r) {
 void ListEntries(std::ostream& out) {
   out << "slot  entry                bytes  result  arguments, leftmost first\n";
   for (int slot = 0; slot < kEntryCount; ++slot) {
-    const EntrySpec& e = EntryTable[slot];
+    const EntryDescription& e = EntryTable[slot];
     std::string args;
     for (int i = 0; i < e.argCount; ++i)
       args += (i ? ", " : "") + std::string(e.args[i].name) + ": " + KindText(e.args[i].kind);
     char head[64];
     std::snprintf(head, sizeof head, "%4d  %-20s %5d  %-6s  ", slot, e.name, e.argBytes, ResultText(e.result));
-    out << head << (args.empty() ? "none" : args) << (e.invoke ? "" : "  (not built yet)") << "\n";
+    out << head << (args.empty() ? "none" : args) << "\n";
   }
 }
 

@@ -2,7 +2,7 @@
 // The hosted driver over the simulated PC (sim::theMachine). Entries are reached as a host
 // reaches them: the far address read from the EntryTable is mapped back to its slot
 // (sim::HostedSlotAt), and the slot is called through the dispatcher with the pushed words.
-#include "frame/dispatch.h"
+#include "entries/dispatch.h"
 #include "host/backend.h"
 
 namespace gm720::host {
@@ -12,7 +12,7 @@ class HostedBackend : public Backend {
   using DispatchFunction = DispatchResult (*)(int slot, const uint16_t* pushed, int wordCount);
 
   // `dispatch` stands in for the dispatcher, so that tests can offer a driver that
-  // misbehaves or an entry that is not built, whatever the real table holds.
+  // misbehaves or refuses a call, whatever the real table holds.
   explicit HostedBackend(DispatchFunction dispatch = &Dispatch) : dispatch_(dispatch) {}
 
   void PowerOn() override;

@@ -111,7 +111,7 @@ class Runner {
   }
 
   void Call(const Statement& s) {
-    const EntrySpec& spec = EntryTable[s.slot];
+    const EntryDescription& spec = EntryTable[s.slot];
     const PlacedCall placed = PlaceCallData(be_, host_, s, lastExtent_);
     lastExtent_ = placed.extent;
 

@@ -73,7 +73,7 @@ class LineParser {
     return static_cast<uint16_t>(value);
   }
 
-  Argument FarPointer(const Token& t, const ArgSpec& param, const std::string& what) const {
+  Argument FarPointer(const Token& t, const ArgDescription& param, const std::string& what) const {
     Argument a;
     if (t.quoted) {
       if (param.kind == ArgKind::CountedString) {
@@ -200,7 +200,7 @@ class LineParser {
   int line_;
 };
 
-std::string ParameterList(const EntrySpec& e) {
+std::string ParameterList(const EntryDescription& e) {
   std::string list;
   for (int i = 0; i < e.argCount; ++i) list += (i ? ", " : "") + std::string(e.args[i].name);
   return list.empty() ? "no arguments" : list;
@@ -217,7 +217,7 @@ std::string CaseInsensitiveMatch(const std::string& name) {
   };
   const std::string wanted = lower(name);
   if (wanted == "driverinit") return "DriverInit";
-  for (const EntrySpec& e : EntryTable)
+  for (const EntryDescription& e : EntryTable)
     if (lower(e.name) == wanted) return e.name;
   return {};
 }
@@ -229,7 +229,7 @@ Statement ParseCall(const LineParser& p, const std::vector<Token>& tokens) {
     const std::string near = CaseInsensitiveMatch(name);
     p.Fail("unknown entry '" + name + "'" + (near.empty() ? "" : " (names are case-sensitive: " + near + ")"));
   }
-  const EntrySpec& e = EntryTable[slot];
+  const EntryDescription& e = EntryTable[slot];
   const size_t given = tokens.size() - 1;
   if (given != e.argCount)
     p.Fail(name + " takes " + Plural(e.argCount, "argument") + " (" + ParameterList(e) + "), got " +
@@ -239,7 +239,7 @@ Statement ParseCall(const LineParser& p, const std::vector<Token>& tokens) {
   s.slot = slot;
   size_t dataBytes = 0;
   for (int i = 0; i < e.argCount; ++i) {
-    const ArgSpec& param = e.args[i];
+    const ArgDescription& param = e.args[i];
     const std::string what = name + ": " + param.name;
     Argument a;
     if (IsFarPointer(param.kind)) {
@@ -336,7 +336,7 @@ std::string StatementText(const Statement& s) {
     case StatementKind::Pgm: return "@pgm " + s.file;
     case StatementKind::Call: break;
   }
-  const EntrySpec& spec = EntryTable[s.slot];
+  const EntryDescription& spec = EntryTable[s.slot];
   std::string text = spec.name;
   for (size_t i = 0; i < s.args.size(); ++i) {
     const Argument& a = s.args[i];

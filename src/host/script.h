@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/entry_table.h"
+#include "entries/entry_table.h"
 #include "platform/far_ptr.h"
 
 namespace gm720::host {

@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include "frame/entry_table.h"
+#include "entries/entry_table.h"
 #include "host/report.h"
 #include "host/runner.h"
 

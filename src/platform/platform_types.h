@@ -6,6 +6,10 @@
 
 namespace gm720::platform {
 
+// The segments of the adapter's 64 KB video window and of its text memory.
+inline constexpr uint16_t kVideoSegment = 0xA000;
+inline constexpr uint16_t kTextSegment = 0xB800;
+
 // Adapter ports, typed so that a port and a value cannot trade places.
 enum class Port : uint16_t {
   CrtcIndex = 0x394,

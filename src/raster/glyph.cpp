@@ -1,9 +1,9 @@
 #include "raster/glyph.h"
 
 #include "adapter/frame_buffer.h"
-#include "frame/driver_state.h"
+#include "fonts/font8x8.h"
 #include "raster/raster_ops.h"
-#include "text/font8x8.h"
+#include "state/driver_state.h"
 
 namespace gm720 {
 

@@ -3,8 +3,9 @@
 #include <utility>
 
 #include "adapter/frame_buffer.h"
-#include "frame/driver_state.h"
 #include "raster/raster_ops.h"
+#include "state/driver_state.h"
+#include "state/word_math.h"
 
 namespace gm720 {
 
@@ -14,8 +15,6 @@ using raster::Combine;
 
 // Indexed by dashPhase: two pixels on, two off.
 constexpr uint8_t DashPattern[4] = {0xFF, 0xFF, 0x00, 0x00};
-
-int Abs(int v) { return v < 0 ? -v : v; }
 
 // y1 = y2, x1 <= x2: one row, a byte at a time.
 template <class Op>
@@ -63,7 +62,7 @@ void Bresenham(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t pattern) 
     std::swap(x1, y1);
     std::swap(x2, y2);
   }
-  const int a = Abs(x2 - x1), b = Abs(y2 - y1);
+  const int a = Abs32(x2 - x1), b = Abs32(y2 - y1);
   const int straight = 2 * b, diagonal = 2 * b - 2 * a;
   int d = 2 * b - a;
   if (x1 > x2) {
@@ -96,7 +95,7 @@ void Bresenham(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t pattern) 
 }  // namespace
 
 void PutPixel(int16_t x, int16_t y) {
-  if (!raster::OnScreen(x, y)) return;  // skip a dot off the screen
+  if (!OnScreen(x, y)) return;  // skip a dot off the screen
   const uint16_t offset = PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
   const uint8_t bits = static_cast<uint8_t>(PixelMask[x & 3] & state.drawPattern);
   raster::WithRasterOp([&](auto op) { Combine<decltype(op)>(offset, bits); });
@@ -104,7 +103,7 @@ void PutPixel(int16_t x, int16_t y) {
 
 void DrawScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   // A line with an end off the screen is refused: its ends bound every pixel it sets.
-  if (!raster::OnScreen(x1, y1) || !raster::OnScreen(x2, y2)) return;
+  if (!OnScreen(x1, y1) || !OnScreen(x2, y2)) return;
   const uint8_t pattern = state.drawPattern;
   raster::WithRasterOp([&](auto op) {
     using Op = decltype(op);
@@ -120,7 +119,7 @@ void DrawScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
                       static_cast<uint16_t>(y2), pattern);
       return;
     }
-    const int a = Abs(x2 - x1), b = Abs(y2 - y1);
+    const int a = Abs32(x2 - x1), b = Abs32(y2 - y1);
     if (a == b)
       Diagonal<Op>(x1, y1, x2, y2, pattern);
     else if (a > b)
@@ -131,11 +130,11 @@ void DrawScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 void DrawDashedScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  if (!raster::OnScreen(x1, y1) || !raster::OnScreen(x2, y2)) return;  // refused, as above
+  if (!OnScreen(x1, y1) || !OnScreen(x2, y2)) return;  // refused, as above
   const uint8_t pattern = state.drawPattern;
   raster::WithRasterOp([&](auto op) {
     using Op = decltype(op);
-    if (Abs(x2 - x1) >= Abs(y2 - y1))
+    if (Abs32(x2 - x1) >= Abs32(y2 - y1))
       Bresenham<Op, true, false>(x1, y1, x2, y2, pattern);
     else
       Bresenham<Op, true, true>(x1, y1, x2, y2, pattern);

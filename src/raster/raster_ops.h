@@ -6,8 +6,8 @@
 
 #include "adapter/color.h"
 #include "adapter/frame_buffer.h"
-#include "frame/driver_state.h"
 #include "platform/platform.h"
+#include "state/driver_state.h"
 
 namespace gm720::raster {
 
@@ -32,11 +32,6 @@ inline void CombineRun(uint16_t offset, uint16_t count, uint8_t pattern) {
     platform::VideoXorRun(offset, count, pattern);
   else
     platform::VideoOrRun(offset, count, pattern);
-}
-
-// True when (x, y) is a pixel of the 720 x 400 screen; negative values fail as large ones.
-inline bool OnScreen(int16_t x, int16_t y) {
-  return static_cast<uint16_t>(x) < kScreenWidth && static_cast<uint16_t>(y) < kScreenHeight;
 }
 
 // The three ways a row can be changed. Mask applies a partial byte, Whole a run of bytes.

@@ -1,9 +1,9 @@
 #include "raster/screen_rect.h"
 
 #include "adapter/frame_buffer.h"
-#include "frame/driver_state.h"
 #include "raster/pixel_line.h"
 #include "raster/raster_ops.h"
+#include "state/driver_state.h"
 
 namespace gm720 {
 

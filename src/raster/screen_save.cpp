@@ -1,17 +1,15 @@
 #include "raster/screen_save.h"
 
 #include "adapter/frame_buffer.h"
-#include "frame/driver_state.h"
-#include "frame/lifecycle.h"
 #include "platform/platform.h"
 #include "raster/raster_ops.h"
+#include "state/driver_state.h"
 
 namespace gm720 {
 
 namespace {
 
 constexpr uint32_t kScratchBytes = uint32_t{kScratchParagraphs} * 16;
-constexpr uint16_t kVideoSegment = 0xA000;
 constexpr uint16_t kCaptureRowBytes = 90;
 constexpr int16_t kCaptureRowsMax = 182;  // 182 rows of 90 bytes fill the ScratchBuffer
 
@@ -27,7 +25,7 @@ unsigned NonZeroPixels(uint8_t b) {
 void SaveScreenRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   // Refused when off the screen, in the wrong order, larger than the ScratchBuffer or without
   // one; the pending save is dropped too, so that a later restore paints nothing stale.
-  if (!HaveScratchBuffer() || !raster::OnScreen(x1, y1) || !raster::OnScreen(x2, y2) || x1 > x2 ||
+  if (!HaveScratchBuffer() || !OnScreen(x1, y1) || !OnScreen(x2, y2) || x1 > x2 ||
       y1 > y2) {
     state.screenRectSaved = 0;
     return;
@@ -41,7 +39,7 @@ void SaveScreenRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   }
   state.screenRectSaved = 0xFF;
   uint16_t offset = PixelAddress(left, static_cast<uint16_t>(y1));
-  state.savedRect.position = FarPtr{offset, kVideoSegment};
+  state.savedRect.position = FarPtr{offset, platform::kVideoSegment};
   state.savedRect.bank = state.currentBank;
   state.savedRect.bytesPerRow = bytesPerRow;
   state.savedRect.rows = rows;

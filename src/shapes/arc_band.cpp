@@ -1,8 +1,8 @@
 #include "shapes/arc_band.h"
 
-#include "frame/driver_state.h"
-#include "frame/word_math.h"
 #include "shapes/span_table.h"
+#include "state/driver_state.h"
+#include "state/word_math.h"
 #include "world/clipped_lines.h"
 #include "world/coordinates.h"
 

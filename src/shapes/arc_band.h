@@ -6,6 +6,8 @@
 // SpanTable and draws the rows.
 #include <cstdint>
 
+#include "state/word_math.h"
+
 namespace gm720 {
 
 void FillArcBand(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
@@ -37,7 +39,7 @@ constexpr uint16_t IntegerSqrt(uint32_t n) {
 // Component v of a direction of length len, scaled to radius rho: the magnitude rounded half
 // up, the sign of v kept.
 constexpr int32_t ScaleToRadius(int16_t v, int16_t rho, uint16_t len) {
-  const uint32_t mag = static_cast<uint32_t>(v < 0 ? -int32_t{v} : int32_t{v});
+  const uint32_t mag = static_cast<uint32_t>(Abs32(v));
   const uint32_t q = (2 * mag * static_cast<uint32_t>(rho)) / (len == 0 ? 1u : len);
   const int32_t half = static_cast<int32_t>((q + 1) / 2);
   return v < 0 ? -half : half;
@@ -109,7 +111,7 @@ struct StraightEdge {
 // within 32 bits.
 constexpr StraightEdge MakeStraightEdge(BandPoint p0, BandPoint p1) {
   const int32_t ex = int32_t{p1.x} - p0.x, ey = int32_t{p1.y} - p0.y;
-  const bool steep = (ex < 0 ? -ex : ex) <= (ey < 0 ? -ey : ey);
+  const bool steep = Abs32(ex) <= Abs32(ey);
   const bool swap = steep ? p1.y < p0.y : p1.x < p0.x;
   const BandPoint s = swap ? p1 : p0;
   const int32_t dx = swap ? -ex : ex, dy = swap ? -ey : ey;

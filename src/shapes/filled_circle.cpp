@@ -1,7 +1,7 @@
 #include "shapes/filled_circle.h"
 
-#include "frame/driver_state.h"
-#include "frame/word_math.h"
+#include "state/driver_state.h"
+#include "state/word_math.h"
 #include "world/clipped_lines.h"
 #include "world/coordinates.h"
 
@@ -9,17 +9,6 @@ namespace gm720 {
 
 namespace {
 
-// The centre of the disc being drawn; DrawRowPair places its rows around it.
-struct CircleCentre {
-  int16_t cx, cy;
-};
-
-constinit CircleCentre centre{0, 0};
-
-// At a zoom above 1 several world rows land on one screen row. Only the one nearest the
-// centre is drawn, the widest of them, so that each screen row of the disc is written once
-// (Xor inverts the disc cleanly) and still reaches the outline's extreme points on that row.
-// towardCentre is the neighbouring world row one step nearer the centre.
 bool RowInWindow(int32_t row) { return row >= state.clipYMin && row <= state.clipYMax; }
 
 bool RowOnScreen(int16_t row) {
@@ -28,6 +17,10 @@ bool RowOnScreen(int16_t row) {
   return y >= 0 && y <= info.maxY;
 }
 
+// At a zoom above 1 several world rows land on one screen row. Only the one nearest the
+// centre is drawn, the widest of them, so that each screen row of the disc is written once
+// (Xor inverts the disc cleanly) and still reaches the outline's extreme points on that row.
+// towardCentre is the neighbouring world row one step nearer the centre.
 bool NearestOfItsScreenRow(int32_t row, int32_t towardCentre) {
   if (!RowInWindow(row)) return false;  // DrawLine would drop it anyway
   if (!RowInWindow(towardCentre)) return true;
@@ -38,9 +31,9 @@ bool NearestOfItsScreenRow(int32_t row, int32_t towardCentre) {
 
 }  // namespace
 
-void DrawRowPair(int16_t k, int16_t h) {
-  const int16_t left = Sub16(centre.cx, h), right = Add16(centre.cx, h);
-  const int16_t below = Add16(centre.cy, k), above = Sub16(centre.cy, k);
+void DrawRowPair(int16_t cx, int16_t cy, int16_t k, int16_t h) {
+  const int16_t left = Sub16(cx, h), right = Add16(cx, h);
+  const int16_t below = Add16(cy, k), above = Sub16(cy, k);
   bool drawBelow, drawAbove;
   if (state.zoom == 1) {
     // A row outside the window, or mapped off the screen, would be dropped whole by
@@ -66,10 +59,9 @@ void FillCircle(int16_t cx, int16_t cy, int16_t r) {
       int32_t{cy} - r > state.clipYMax || int32_t{cy} + r < state.clipYMin)
     return;
   if (r <= 0) return;  // a negative radius is outside the limits: nothing, as for 0
-  centre = CircleCentre{cx, cy};
   MidpointPasses(
-      r, [](int16_t x, int16_t y) { DrawRowPair(x, y); },
-      [](int16_t x, int16_t y) { DrawRowPair(y, x); });
+      r, [cx, cy](int16_t x, int16_t y) { DrawRowPair(cx, cy, x, y); },
+      [cx, cy](int16_t x, int16_t y) { DrawRowPair(cx, cy, y, x); });
 }
 
 }  // namespace gm720

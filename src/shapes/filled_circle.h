@@ -8,8 +8,8 @@ namespace gm720 {
 
 void FillCircle(int16_t cx, int16_t cy, int16_t r);
 
-// The rows cy + k and then cy - k of the current FillCircle, each from cx - h to cx + h.
-void DrawRowPair(int16_t k, int16_t h);
+// The rows cy + k and then cy - k of a disc centred on (cx, cy), each from cx - h to cx + h.
+void DrawRowPair(int16_t cx, int16_t cy, int16_t k, int16_t h);
 
 struct NoLoweringWork {
   void operator()(int16_t, int16_t) const {}

@@ -1,21 +1,12 @@
 #include "shapes/oblong.h"
 
-#include "frame/driver_state.h"
-#include "frame/word_math.h"
-#include "raster/pixel_line.h"
 #include "shapes/filled_circle.h"
 #include "shapes/track.h"
+#include "state/driver_state.h"
+#include "state/word_math.h"
 #include "world/clipped_lines.h"
-#include "world/coordinates.h"
 
 namespace gm720 {
-
-void PlotRelativePoint(int16_t ox, int16_t oy) {
-  const int16_t x = Add16(state.posX, ox), y = Add16(state.posY, oy);
-  if (x > state.clipXMax || y > state.clipYMax || x < state.clipXMin || y < state.clipYMin) return;
-  const ScreenPoint p = MapToScreen(x, y);
-  PutPixel(p.x, p.y);  // drops a point a broken origin or zoom throws off the screen
-}
 
 void PlotOctantPoints(OblongKind kind, int16_t straightHalfLength, int16_t a, int16_t b) {
   // The spread follows the sign written in front of a or b, so at a = 0 the two halves of

@@ -7,9 +7,6 @@ namespace gm720 {
 void DrawOblong(int16_t cx, int16_t cy, int16_t rx, int16_t ry, uint8_t filled);
 void DrawOblongRel(int16_t dx, int16_t dy, int16_t rx, int16_t ry, uint8_t filled);
 
-// Plots the world point (posX + ox, posY + oy) if it lies inside the clip window.
-void PlotRelativePoint(int16_t ox, int16_t oy);
-
 enum class OblongKind : uint8_t { Circle, HorizontalOblong, VerticalOblong };
 
 // The eight symmetric points of one midpoint step around the current position, spread apart

@@ -1,8 +1,9 @@
 #include "shapes/rect_entries.h"
 
-#include "frame/driver_state.h"
-#include "frame/word_math.h"
+#include "adapter/frame_buffer.h"
 #include "raster/screen_rect.h"
+#include "state/driver_state.h"
+#include "state/word_math.h"
 #include "world/coordinates.h"
 
 namespace gm720 {
@@ -26,7 +27,7 @@ void RectBody(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   const ScreenPoint br = MapToScreen(Min16(x2, state.clipXMax), Min16(y2, state.clipYMax));
   // Settings outside their limits (an inverted window, an origin or table that throws the
   // window off the screen) can misplace or disorder the corners: such a rectangle is dropped.
-  if (!OnScreen(tl) || !OnScreen(br) || tl.x > br.x || tl.y > br.y) return;
+  if (!OnScreen(tl.x, tl.y) || !OnScreen(br.x, br.y) || tl.x > br.x || tl.y > br.y) return;
 
   RectPrimitiveTable[state.rectMode / 2 - 1](tl.x, tl.y, br.x, br.y);
 }

@@ -1,24 +1,13 @@
 #include "shapes/span_table.h"
 
-#include "frame/driver_state.h"
-#include "frame/word_math.h"
 #include "platform/platform.h"
 #include "raster/pixel_line.h"
+#include "state/driver_state.h"
+#include "state/word_math.h"
 
 namespace gm720 {
 
 namespace {
-
-// The rows the table holds now. segment 0: no table, every point ignored.
-struct SpanRows {
-  uint16_t segment;
-  int16_t firstRow;
-  int16_t count;
-  int16_t emptyMin;
-  int16_t emptyMax;
-};
-
-constinit SpanRows rows{0, 0, 0, 1, 0};
 
 constexpr uint16_t kEntryBytes = 4;
 
@@ -33,7 +22,10 @@ int32_t RowLimit32() {
 }
 
 // A table still bound to the block it was built in: after FreeBuffers nothing is written.
-bool TableLive() { return rows.segment != 0 && rows.segment == info.scratchBuffer.segment; }
+bool TableLive() {
+  const SpanRows& rows = state.spanRows;
+  return rows.segment != 0 && rows.segment == info.scratchBuffer.segment;
+}
 
 int16_t Saturate16(int32_t v) {
   if (v > INT16_MAX) return INT16_MAX;
@@ -46,6 +38,7 @@ int16_t Saturate16(int32_t v) {
 int16_t SpanRowLimit() { return Wrap16(RowLimit32()); }
 
 int16_t BeginSpanRows(int16_t firstRow, int32_t count, int16_t emptyMin, int16_t emptyMax) {
+  SpanRows& rows = state.spanRows;
   rows = SpanRows{0, firstRow, 0, emptyMin, emptyMax};
   if (info.scratchBuffer.segment == 0 || count <= 0) return 0;  // no block: nothing to fill
   if (count > kSpanTableEntries) count = kSpanTableEntries;   // never past the block's end
@@ -68,6 +61,7 @@ int16_t BeginSpanTable() {
 }
 
 void RecordSpanPoint(int16_t x, int16_t y) {
+  const SpanRows& rows = state.spanRows;
   const int32_t index = int32_t{y} - rows.firstRow;
   if (index < 0 || index >= rows.count || !TableLive()) return;
   const FarPtr entry = EntryAddress(static_cast<int16_t>(index));
@@ -79,6 +73,7 @@ void RecordSpanPoint(int16_t x, int16_t y) {
 }
 
 Span ReadSpan(int16_t index) {
+  const SpanRows& rows = state.spanRows;
   if (index < 0 || index >= rows.count || !TableLive()) return Span{rows.emptyMin, rows.emptyMax};
   const FarPtr entry = EntryAddress(index);
   return Span{static_cast<int16_t>(platform::FarRead16(entry)),
@@ -90,8 +85,9 @@ void WalkEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
 }
 
 void FillSpanRows() {
+  const int16_t count = state.spanRows.count;
   const int16_t xmin = state.clipXMin, xmax = state.clipXMax;
-  for (int16_t i = 0; i < rows.count; ++i) {
+  for (int16_t i = 0; i < count; ++i) {
     const Span span = ReadSpan(i);
     if (span.minX > xmax || span.maxX < xmin) continue;  // untouched, or beside the window
     const int16_t l = Max16(span.minX, xmin), r = Min16(span.maxX, xmax);

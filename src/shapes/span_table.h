@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <utility>
 
+#include "state/driver_state.h"
+#include "state/word_math.h"
+
 namespace gm720 {
 
 // The ScratchBuffer's 16 KB hold this many four-byte entries; a table never grows past it.
-inline constexpr int16_t kSpanTableEntries = 4096;
+inline constexpr int16_t kSpanTableEntries = kScratchParagraphs * 16 / 4;
 
 // clipYMin + min(clipYMax - clipYMin, maxY - originY): the last world row entered.
 int16_t SpanRowLimit();
@@ -66,8 +69,7 @@ template <typename Visit>
 void WalkEdgePoints(int16_t xa, int16_t ya, int16_t xb, int16_t yb, Visit&& visit) {
   // 32-bit working values: the ends may lie anywhere in the 16-bit range.
   int32_t x0 = xa, y0 = ya, x1 = xb, y1 = yb;
-  const int32_t a = x1 > x0 ? x1 - x0 : x0 - x1;
-  const int32_t b = y1 > y0 ? y1 - y0 : y0 - y1;
+  const int32_t a = Abs32(x1 - x0), b = Abs32(y1 - y0);
   if (a == b) {
     const int32_t xstep = (x1 - x0 == y1 - y0) ? 1 : -1;
     if (y1 < y0) {

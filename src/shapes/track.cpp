@@ -1,10 +1,10 @@
 #include "shapes/track.h"
 
-#include "frame/driver_state.h"
-#include "frame/word_math.h"
 #include "shapes/filled_circle.h"
 #include "shapes/rect_entries.h"
 #include "shapes/span_table.h"
+#include "state/driver_state.h"
+#include "state/word_math.h"
 #include "world/clipped_lines.h"
 #include "world/clipper.h"
 #include "world/coordinates.h"
@@ -18,8 +18,8 @@ uint32_t RoundDiv(uint32_t n, uint32_t d) {
 }
 
 uint16_t ApproximateLength(int16_t dx, int16_t dy) {
-  const uint32_t ax = static_cast<uint32_t>(dx < 0 ? -int32_t{dx} : int32_t{dx});
-  const uint32_t ay = static_cast<uint32_t>(dy < 0 ? -int32_t{dy} : int32_t{dy});
+  const uint32_t ax = static_cast<uint32_t>(Abs32(dx));
+  const uint32_t ay = static_cast<uint32_t>(Abs32(dy));
   const uint32_t s = ax * ax + ay * ay;
   // 32-bit estimates: L + q passes 16 bits once |dx| or |dy| is above 21845.
   uint32_t l = ax > ay ? ax : ay;
@@ -61,8 +61,8 @@ TrackShape ShapeTrack(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t wi
   if (dx == 0)
     return TrackShape{TrackCase::Vertical, hw, {Sub16(x1, h), y1}, {Add16(x1, h), y1},
                       {Sub16(x1, h), y2}, {Add16(x1, h), y2}};
-  const uint32_t adx = static_cast<uint32_t>(dx < 0 ? -int32_t{dx} : int32_t{dx});
-  const uint32_t ady = static_cast<uint32_t>(dy < 0 ? -int32_t{dy} : int32_t{dy});
+  const uint32_t adx = static_cast<uint32_t>(Abs32(dx));
+  const uint32_t ady = static_cast<uint32_t>(Abs32(dy));
   if (adx == ady) {
     const int16_t off = static_cast<int16_t>(((uint32_t{w} * 7071 + 5000) / 10000) >> 1);
     return Corners(TrackCase::Diagonal, hw, x1, y1, x2, y2, Negated(off, dy < 0),
@@ -147,7 +147,7 @@ class MappedQuad {
   // The edge p-q, clipped as DrawLine(p, q) clips it.
   void Enter(TrackCorner p, TrackCorner q) const {
     WorldSegment s{p.x, p.y, q.x, q.y};
-    if (Clip(s)) WalkEdge(Column(s.x1), Row(s.y1), Column(s.x2), Row(s.y2));
+    if (ClipLine(s, window_)) WalkEdge(Column(s.x1), Row(s.y1), Column(s.x2), Row(s.y2));
     if (OutCode(p.x, p.y, window_) == 0 && OutCode(q.x, q.y, window_) == 0) return;
     // A point on the edge column counts too: the clipper's cut point may stop a row short of
     // the rows whose stepped points sit on that column.
@@ -173,25 +173,6 @@ class MappedQuad {
   static uint16_t Offset(int16_t v, int16_t min) { return static_cast<uint16_t>(Sub16(v, min)); }
   int16_t Column(int16_t x) const { return static_cast<int16_t>(ZoomLookup(Offset(x, window_.xMin))); }
   int16_t Row(int16_t y) const { return static_cast<int16_t>(ZoomLookup(Offset(y, window_.yMin))); }
-
-  // Axis-parallel lines are clamped, the others cut by the clipper, as DrawLine does.
-  bool Clip(WorldSegment& s) const {
-    if (s.x1 == s.x2) {
-      if (s.x1 < window_.xMin || s.x1 > window_.xMax) return false;
-      const int16_t lo = Min16(s.y1, s.y2), hi = Max16(s.y1, s.y2);
-      if (lo > window_.yMax || hi < window_.yMin) return false;
-      s = WorldSegment{s.x1, Max16(lo, window_.yMin), s.x1, Min16(hi, window_.yMax)};
-      return true;
-    }
-    if (s.y1 == s.y2) {
-      if (s.y1 < window_.yMin || s.y1 > window_.yMax) return false;
-      const int16_t lo = Min16(s.x1, s.x2), hi = Max16(s.x1, s.x2);
-      if (lo > window_.xMax || hi < window_.xMin) return false;
-      s = WorldSegment{Max16(lo, window_.xMin), s.y1, Min16(hi, window_.xMax), s.y1};
-      return true;
-    }
-    return ClipSegment(s, window_);
-  }
 
   ClipWindow window_{};
   int16_t lastColumn_ = 0;

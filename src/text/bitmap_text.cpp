@@ -1,9 +1,9 @@
 #include "text/bitmap_text.h"
 
-#include "frame/driver_state.h"
-#include "frame/word_math.h"
 #include "platform/platform.h"
 #include "raster/glyph.h"
+#include "state/driver_state.h"
+#include "state/word_math.h"
 
 namespace gm720 {
 

@@ -2,9 +2,10 @@
 // Text in the 8 x 8 bitmap font, at zoom 1, and the driver banner.
 #include <cstdint>
 
-#include "frame/driver_state.h"
+#include "adapter/frame_buffer.h"
 #include "platform/far_ptr.h"
 #include "platform/platform.h"
+#include "state/driver_state.h"
 
 namespace gm720 {
 
@@ -84,7 +85,7 @@ void PlaceGlyphString(const CountedText& s, GlyphSink& sink) {
   const int32_t sx = x - xmin + state.originX;
   const int32_t sy = y - ymin + state.originY;
   // A clip window that does not map onto the screen would put cells off it: skip them.
-  if (sy < 7 || sy >= 400) return;
+  if (sy < 7 || sy >= kScreenHeight) return;
 
   for (int i = 0; i < n; ++i) {
     const int32_t cx = x + 8 * i;
@@ -92,7 +93,7 @@ void PlaceGlyphString(const CountedText& s, GlyphSink& sink) {
     if (cx + 8 > xmax) break;  // one column short of the edge, as the host expects
     const int32_t column = sx + 8 * i;
     if (column < 0) continue;
-    if (column > 712) break;
+    if (column > kScreenWidth - 8) break;
     sink.Glyph(s.Char(static_cast<uint8_t>(i)), static_cast<int16_t>(column),
                static_cast<int16_t>(sy));
   }

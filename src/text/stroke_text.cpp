@@ -1,7 +1,7 @@
 #include "text/stroke_text.h"
 
-#include "frame/driver_state.h"
-#include "frame/word_math.h"
+#include "state/driver_state.h"
+#include "state/word_math.h"
 #include "text/bitmap_text.h"
 #include "world/clipped_lines.h"
 

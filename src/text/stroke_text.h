@@ -2,11 +2,11 @@
 // Scalable text in the stroke font, drawn as clipped world lines.
 #include <cstdint>
 
-#include "frame/driver_state.h"
-#include "frame/word_math.h"
+#include "fonts/stroke_font.h"
 #include "platform/far_ptr.h"
+#include "state/driver_state.h"
+#include "state/word_math.h"
 #include "text/bitmap_text.h"
-#include "text/stroke_font.h"
 
 namespace gm720 {
 

@@ -1,8 +1,9 @@
 #include "world/clipped_lines.h"
 
-#include "frame/driver_state.h"
-#include "frame/word_math.h"
+#include "adapter/frame_buffer.h"
 #include "raster/pixel_line.h"
+#include "state/driver_state.h"
+#include "state/word_math.h"
 #include "world/clipper.h"
 #include "world/coordinates.h"
 
@@ -18,7 +19,7 @@ struct ScreenSegment {
 // end off the screen, in which case the line is dropped rather than drawn in part.
 bool MapSegment(const WorldSegment& s, ScreenSegment& out) {
   out = ScreenSegment{MapToScreen(s.x1, s.y1), MapToScreen(s.x2, s.y2)};
-  return OnScreen(out.a) && OnScreen(out.b);
+  return OnScreen(out.a.x, out.a.y) && OnScreen(out.b.x, out.b.y);
 }
 
 bool SamePoint(ScreenPoint p, ScreenPoint q) { return p.x == q.x && p.y == q.y; }
@@ -29,12 +30,6 @@ void DrawSolidSegment(const WorldSegment& s) {
   if (SamePoint(m.a, m.b)) {
     PutPixel(m.a.x, m.a.y);
     return;
-  }
-  // The vertical and horizontal runs of DrawScreenLine need their ends ordered.
-  if ((m.a.x == m.b.x && m.a.y > m.b.y) || (m.a.y == m.b.y && m.a.x > m.b.x)) {
-    const ScreenPoint t = m.a;
-    m.a = m.b;
-    m.b = t;
   }
   DrawScreenLine(m.a.x, m.a.y, m.b.x, m.b.y);
 }
@@ -57,23 +52,14 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 void DrawLineRel(int16_t dx, int16_t dy) {
   WorldSegment s = StartRelative(dx, dy);
-  const ClipWindow w = CurrentClipWindow();
-  if (dx == 0) {  // vertical, or a single point: two tests and two clamps
-    if (s.x1 < w.xMin || s.x1 > w.xMax) return;
-    const int16_t lo = Min16(s.y1, s.y2);
-    const int16_t hi = Max16(s.y1, s.y2);
-    if (lo > w.yMax || hi < w.yMin) return;
-    s = WorldSegment{s.x1, Max16(lo, w.yMin), s.x1, Min16(hi, w.yMax)};
-  } else if (dy == 0) {
-    if (s.y1 < w.yMin || s.y1 > w.yMax) return;
-    const int16_t lo = Min16(s.x1, s.x2);
-    const int16_t hi = Max16(s.x1, s.x2);
-    if (lo > w.xMax || hi < w.xMin) return;
-    s = WorldSegment{Max16(lo, w.xMin), s.y1, Min16(hi, w.xMax), s.y1};
-  } else if (!ClipSegment(s, w)) {
-    return;
-  }
-  DrawSolidSegment(s);
+  if (ClipLine(s, CurrentClipWindow())) DrawSolidSegment(s);
+}
+
+void PlotRelativePoint(int16_t ox, int16_t oy) {
+  const int16_t x = Add16(state.posX, ox), y = Add16(state.posY, oy);
+  if (x > state.clipXMax || y > state.clipYMax || x < state.clipXMin || y < state.clipYMin) return;
+  const ScreenPoint p = MapToScreen(x, y);
+  PutPixel(p.x, p.y);  // drops a point a broken origin or zoom throws off the screen
 }
 
 void DrawDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

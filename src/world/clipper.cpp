@@ -1,7 +1,7 @@
 #include "world/clipper.h"
 
-#include "frame/driver_state.h"
-#include "frame/word_math.h"
+#include "state/driver_state.h"
+#include "state/word_math.h"
 
 namespace gm720 {
 
@@ -63,6 +63,24 @@ bool ClipSegment(WorldSegment& s, const ClipWindow& w) {
       s.x1 = w.xMin;
     }
   }
+}
+
+bool ClipLine(WorldSegment& s, const ClipWindow& w) {
+  if (s.x1 == s.x2) {  // two tests and two clamps
+    if (s.x1 < w.xMin || s.x1 > w.xMax) return false;
+    const int16_t lo = Min16(s.y1, s.y2), hi = Max16(s.y1, s.y2);
+    if (lo > w.yMax || hi < w.yMin) return false;
+    s = WorldSegment{s.x1, Max16(lo, w.yMin), s.x1, Min16(hi, w.yMax)};
+    return true;
+  }
+  if (s.y1 == s.y2) {
+    if (s.y1 < w.yMin || s.y1 > w.yMax) return false;
+    const int16_t lo = Min16(s.x1, s.x2), hi = Max16(s.x1, s.x2);
+    if (lo > w.xMax || hi < w.xMin) return false;
+    s = WorldSegment{Max16(lo, w.xMin), s.y1, Min16(hi, w.xMax), s.y1};
+    return true;
+  }
+  return ClipSegment(s, w);
 }
 
 }  // namespace gm720

@@ -32,4 +32,9 @@ struct WorldSegment {
 // far end started outside.
 bool ClipSegment(WorldSegment& s, const ClipWindow& w);
 
+// Cuts s as DrawLine does: a vertical or horizontal line (or a single point) is clamped to
+// the window with its ends in ascending order, any other goes through ClipSegment. False
+// when nothing of it is inside.
+bool ClipLine(WorldSegment& s, const ClipWindow& w);
+
 }  // namespace gm720

@@ -1,8 +1,8 @@
 #include "world/coordinates.h"
 
-#include "frame/driver_state.h"
-#include "frame/word_math.h"
 #include "platform/platform.h"
+#include "state/driver_state.h"
+#include "state/word_math.h"
 
 namespace gm720 {
 
@@ -15,16 +15,14 @@ FarPtr ZoomEntry(uint16_t index) {
   return FarPtr{static_cast<uint16_t>(index * 2), state.zoomTableSegment};
 }
 
-// Steps of z entries each: a whole screen width where it fits in the addressable entries,
-// otherwise as many whole steps as 32,767 entries hold.
-uint16_t StepCount(uint16_t z) {
-  if (uint32_t{z} * info.screenWidth < kAddressableEntries) return info.screenWidth;
-  return static_cast<uint16_t>(32767u / z);
-}
-
 bool HaveZoomTable() { return state.zoomTableSegment != 0 && state.zoomTableEntries != 0; }
 
 }  // namespace
+
+uint16_t ZoomTableSteps(uint16_t z) {
+  if (uint32_t{z} * info.screenWidth < kAddressableEntries) return info.screenWidth;
+  return static_cast<uint16_t>(32767u / z);
+}
 
 void SetClipWindow(int16_t xmin, int16_t ymin, int16_t xmax, int16_t ymax) {
   state.clipXMin = xmin;
@@ -53,7 +51,7 @@ void SetZoom(uint16_t z) {
     state.zoom = z;
     return;
   }
-  const uint16_t steps = StepCount(z);
+  const uint16_t steps = ZoomTableSteps(z);
   if (uint32_t{steps} * z > state.zoomTableEntries) {
     state.zoom = 1;
     return;

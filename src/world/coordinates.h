@@ -9,6 +9,11 @@ void SetViewportOrigin(int16_t x, int16_t y);
 void SetZoom(uint16_t zoom);
 uint16_t GetZoom();
 
+// The steps of z entries each that SetZoom builds for zoom z (at least 1): a whole screen
+// width where that fits in the 32,768 addressable entries, otherwise as many whole steps as
+// 32,767 entries hold.
+uint16_t ZoomTableSteps(uint16_t z);
+
 // v at zoom 1, ZoomTable[v] otherwise: the screen offset of world offset v.
 uint16_t ZoomLookup(uint16_t v);
 
@@ -17,11 +22,9 @@ struct ScreenPoint {
   int16_t y;
 };
 
-// The screen point of a world point inside the clip window.
+// The screen point of a world point inside the clip window. Settings outside their limits
+// can map a point of the window off the screen (OnScreen tells); drawing entries drop such
+// figures.
 ScreenPoint MapToScreen(int16_t x, int16_t y);
-
-// Whether a mapped point lies on the displayed 720 x 400. Settings outside their limits can
-// map a point of the clip window off the screen; drawing entries drop such figures.
-constexpr bool OnScreen(ScreenPoint p) { return p.x >= 0 && p.x <= 719 && p.y >= 0 && p.y <= 399; }
 
 }  // namespace gm720

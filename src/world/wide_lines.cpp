@@ -1,10 +1,10 @@
 #include "world/wide_lines.h"
 
-#include "frame/driver_state.h"
-#include "frame/word_math.h"
+#include "adapter/frame_buffer.h"
 #include "platform/platform.h"
 #include "raster/pixel_line.h"
-#include "shapes/oblong.h"
+#include "state/driver_state.h"
+#include "state/word_math.h"
 #include "world/clipped_lines.h"
 
 namespace gm720 {
@@ -33,7 +33,7 @@ constexpr WideLineGroup WideLineOffsets[8] = {
 };
 
 int WideLineClass(int16_t dx, int16_t dy) {
-  const int32_t adx = dx < 0 ? -int32_t{dx} : dx, ady = dy < 0 ? -int32_t{dy} : dy;
+  const int32_t adx = Abs32(dx), ady = Abs32(dy);
   if (adx > ady) return 0;
   if (adx < ady) return 1;
   return (dx < 0) != (dy < 0) ? 2 : 3;
@@ -133,7 +133,7 @@ void DrawGridOffset(uint16_t spacing, int16_t xOffset, int16_t yOffset) {
   const int32_t firstY = int32_t{state.originY} + static_cast<uint16_t>(yOffset) / z;
   // PutPixel does not clip: dots off the screen, which only broken settings produce, are
   // left out.
-  constexpr int32_t kLastX = 719, kLastY = 399;
+  constexpr int32_t kLastX = kScreenWidth - 1, kLastY = kScreenHeight - 1;
 
   if (step == 0) {
     // Every dot lands on the first: one under Or, the parity of their number under Xor.

@@ -118,12 +118,12 @@ TEST_F(CommandTest, ScriptErrorsStopTheRunWithFileAndLine) {
   EXPECT_FALSE(std::filesystem::exists(dir / "s.png"));
 }
 
-TEST_F(CommandTest, AnEntryNotBuiltIsAScriptError) {
+TEST_F(CommandTest, ARefusedCallIsAScriptError) {
   HostedBackend backend(&TestDriver);
   const std::string script = Script("GetColor\nNullEntry 5 0 0\n");
   const Outcome o = Gm720({"run", script}, &backend);
   EXPECT_EQ(o.status, kExitScript);
-  EXPECT_EQ(o.err, script + ":2: NullEntry: not implemented yet\n");
+  EXPECT_EQ(o.err, script + ":2: NullEntry: wrong number of argument words\n");
 }
 
 TEST_F(CommandTest, ViolationsGiveStatus3WithTheReportAndStandardError) {
@@ -186,7 +186,7 @@ TEST_F(CommandTest, EntriesListsTheTable) {
   std::getline(lines, line);  // the heading
   int slot = 0;
   while (std::getline(lines, line)) {
-    const EntrySpec& e = EntryTable[slot];
+    const EntryDescription& e = EntryTable[slot];
     EXPECT_EQ(std::stoi(line), slot) << line;
     EXPECT_NE(line.find(std::string(" ") + e.name + " "), std::string::npos) << line;
     for (int i = 0; i < e.argCount; ++i)
@@ -215,16 +215,12 @@ TEST_F(CommandTest, DemoRendersItsBuiltInScript) {
   EXPECT_EQ(ReadBytes(dir / "cwd/demo.png"), ReadBytes(dir / "demo.png"));
 }
 
-TEST(Examples, TheDemoReachesEveryBuiltEntry) {
+TEST(Examples, TheDemoReachesEveryEntry) {
   const Script demo = ParseScript(DemoScript(), "demo.calls");
   std::vector<bool> called(kEntryCount, false);
   for (const Statement& s : demo.statements)
     if (s.kind == StatementKind::Call) called[s.slot] = true;
-  for (int slot = 0; slot < kEntryCount; ++slot) {
-    if (EntryTable[slot].invoke != nullptr) {
-      EXPECT_TRUE(called[slot]) << EntryTable[slot].name;
-    }
-  }
+  for (int slot = 0; slot < kEntryCount; ++slot) EXPECT_TRUE(called[slot]) << EntryTable[slot].name;
 }
 
 TEST(Examples, EveryScriptRunsCleanly) {

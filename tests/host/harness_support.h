@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/dispatch.h"
-#include "frame/driver_state.h"
-#include "frame/entry_table.h"
+#include "entries/dispatch.h"
+#include "entries/entry_table.h"
 #include "host/hosted_backend.h"
 #include "host/report.h"
 #include "host/runner.h"
 #include "platform/platform.h"
+#include "state/driver_state.h"
 
 namespace gm720::host::testing {
 
@@ -27,7 +27,7 @@ namespace gm720::host::testing {
 //   a = 2: write byte c at offset b of the ScratchBuffer
 //   a = 3: write byte c at 0040:b, memory the driver may not write
 //   a = 4: write byte c at offset 0x4650 + b of bank 0x00, outside the displayed rows
-//   a = 5: answer as an entry not built yet
+//   a = 5: refuse the call, as the dispatcher refuses a wrong word count
 inline DispatchResult TestDriver(int slot, const uint16_t* pushed, int count) {
   if (slot != FindEntry("NullEntry") || count != 3) return Dispatch(slot, pushed, count);
   const uint16_t a = pushed[0], b = pushed[1], c = pushed[2];
@@ -44,7 +44,7 @@ inline DispatchResult TestDriver(int slot, const uint16_t* pushed, int count) {
       platform::PortWrite(platform::Port::BankRegister, 0x3F);
       platform::VideoWrite(static_cast<uint16_t>(0x4650 + b), byte);
       break;
-    case 5: return DispatchResult{DispatchStatus::NotBuiltYet, 0, 0};
+    case 5: return DispatchResult{DispatchStatus::WrongWordCount, 0, 0};
     default: break;
   }
   return DispatchResult{DispatchStatus::Ok, 0, 0};

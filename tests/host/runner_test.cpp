@@ -23,7 +23,7 @@ std::vector<SeenCall> seen;
 
 DispatchResult Recorder(int slot, const uint16_t* pushed, int count) {
   SeenCall c{slot, std::vector<uint16_t>(pushed, pushed + count), {}, {}};
-  const EntrySpec& e = EntryTable[slot];
+  const EntryDescription& e = EntryTable[slot];
   int w = 0;
   for (int i = 0; i < e.argCount; ++i) {
     if (!IsFarPointer(e.args[i].kind)) {
@@ -255,7 +255,7 @@ TEST(ScriptRun, RunTimeErrorsNameTheLine) {
     const char* what;
   };
   for (const Case& c : {Case{"GetColor\n@largest-free 0xFFFF\n", "t.calls:2: @largest-free: 65535 is not smaller"},
-                        Case{"GetColor\nNullEntry 5 0 0\n", "t.calls:2: NullEntry: not implemented yet"},
+                        Case{"GetColor\nNullEntry 5 0 0\n", "t.calls:2: NullEntry: wrong number of argument words"},
                         Case{"@png /nonexistent-dir/x.png\n", "t.calls:1: @png: cannot write /nonexistent-dir/x.png"}}) {
     try {
       RunText(c.text, &TestDriver);
@@ -263,16 +263,6 @@ TEST(ScriptRun, RunTimeErrorsNameTheLine) {
     } catch (const ScriptError& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.what, 0), 0u) << e.what();
     }
-  }
-}
-
-TEST(ScriptRun, EveryUnbuiltEntryIsAScriptError) {
-  // Whichever entries are still unbuilt when this runs.
-  for (const EntrySpec& e : EntryTable) {
-    if (e.invoke != nullptr) continue;
-    std::string line = e.name;
-    for (int i = 0; i < e.argCount; ++i) line += IsFarPointer(e.args[i].kind) ? " ptr:0:0" : " 0";
-    EXPECT_THROW(RunText(line + "\n"), ScriptError) << line;
   }
 }
 

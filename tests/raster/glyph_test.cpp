@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "fonts/font8x8.h"
 #include "raster/raster_fixture.h"
-#include "text/font8x8.h"
 
 namespace gm720::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/driver_state.h"
+#include "state/driver_state.h"
 #include "world/world_fixture.h"
 
 namespace gm720::testing {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/driver_state.h"
+#include "state/driver_state.h"
 #include "support/driver_fixture.h"
 
 namespace gm720 {

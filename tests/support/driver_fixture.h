@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "adapter/frame_buffer.h"
-#include "frame/dispatch.h"
+#include "entries/dispatch.h"
+#include "entries/entry_table.h"
 #include "frame/driver_init.h"
-#include "frame/driver_state.h"
-#include "frame/entry_table.h"
 #include "platform/hosted/image_loader.h"
 #include "platform/hosted/machine.h"
+#include "state/driver_state.h"
 
 namespace gm720::testing {
 

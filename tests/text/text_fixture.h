@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/driver_state.h"
+#include "fonts/font8x8.h"
 #include "raster/raster_fixture.h"
-#include "text/font8x8.h"
+#include "state/driver_state.h"
 
 namespace gm720::testing {
 

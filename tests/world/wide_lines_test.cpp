@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "frame/driver_state.h"
+#include "state/driver_state.h"
 #include "world/world_fixture.h"
 
 namespace gm720::testing {

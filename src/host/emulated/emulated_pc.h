@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/driver_state.h"
 #include "host/emulated/mz_file.h"
 #include "platform/far_ptr.h"
 #include "platform/hosted/machine.h"
+#include "state/driver_state.h"
 
 struct uc_struct;
 

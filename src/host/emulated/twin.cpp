@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/entry_table.h"
+#include "entries/entry_table.h"
 #include "frame/image_layout.h"
 #include "host/runner.h"
 

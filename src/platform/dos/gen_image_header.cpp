@@ -4,10 +4,11 @@
 // its far return removes.
 #include <cstdio>
 
-#include "frame/driver_state.h"
-#include "frame/entry_table.h"
+#include "entries/entry_table.h"
 #include "frame/image_layout.h"
 #include "platform/dos/image_abi.h"
+#include "platform/platform_types.h"
+#include "state/driver_state.h"
 
 namespace {
 
@@ -72,6 +73,11 @@ int main(int argc, char** argv) {
                "gm720_driver_name:\n");
   Bytes(out, reinterpret_cast<const unsigned char*>(DriverName), sizeof DriverName);
   std::fprintf(out, "gm720_driver_name_end:\n");
+  // The video window's segment, for the thunks that load GS with it.
+  std::fprintf(out,
+               "\n    .globl gm720_video_segment\n"
+               "    .set gm720_video_segment, 0x%04X\n",
+               static_cast<unsigned>(platform::kVideoSegment));
   std::fprintf(out, "\n    .section .note.GNU-stack, \"\", @progbits\n");
   return std::fclose(out) == 0 ? 0 : 1;
 }

@@ -48,10 +48,10 @@ SECTIONS
     gm720_data_start = .;
     *(.rodata .rodata.*)
     . = ALIGN(32) + 16;
-    KEEP(*(.data._ZN5gm7204infoE))
+    KEEP(*(.data.gm720_info))
     KEEP(*(.image.name))
     . = ALIGN(32);
-    KEEP(*(.data._ZN5gm7205stateE))
+    KEEP(*(.data.gm720_state))
     *(.data .data.*)
     *(.bss .bss.* COMMON)
     . = ALIGN(16);
@@ -74,8 +74,8 @@ ASSERT(gm720_stubs == 0x0057, "the far-return stubs are at 0x57")
 ASSERT(gm720_entry_table == 0x0073, "the EntryTable is at 0x73")
 ASSERT(gm720_code_start == 0x00DB, "the code begins at 0xDB")
 ASSERT(gm720_driver_init_thunk == 0x00DB, "DriverInit's way in begins the code")
-ASSERT(_ZN5gm7205stateE == ALIGN(gm720_driver_name_end, 32), "the DriverState follows the name")
-ASSERT(gm720_driver_name == _ZN5gm7204infoE + 16, "the name follows the DriverInfo")
+ASSERT(gm720_state == ALIGN(gm720_driver_name_end, 32), "the DriverState follows the name")
+ASSERT(gm720_driver_name == gm720_info + 16, "the name follows the DriverInfo")
 ASSERT(gm720_stack_top <= gm720_image_end, "the private stack lies inside the image")
 ASSERT(gm720_image_end <= 0x10000, "the image fits one segment")
 ASSERT(SIZEOF(.static_constructors) == 0, "the image needs no static constructors")

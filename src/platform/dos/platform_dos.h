@@ -15,8 +15,6 @@ namespace gm720::platform {
 
 namespace dos {
 
-inline constexpr uint16_t kVideoSegment = 0xA000;
-
 inline void LoadFs(uint16_t segment) { asm volatile("movw %w0, %%fs" : : "r"(segment)); }
 
 }  // namespace dos
@@ -184,7 +182,7 @@ inline void IntCall(uint8_t vector, IntRegs& regs) {
     return;  // the driver asks for no other service
   }
 #undef GM720_INT_CALL
-  asm volatile("movw %w0, %%gs" : : "r"(dos::kVideoSegment));
+  asm volatile("movw %w0, %%gs" : : "r"(kVideoSegment));
   regs.ax = ax;
   regs.bx = bx;
   regs.cx = cx;

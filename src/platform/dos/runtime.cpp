@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "entries/entry_table.h"
 #include "frame/driver_init.h"
-#include "frame/driver_state.h"
-#include "frame/entry_table.h"
 #include "platform/dos/image_abi.h"
+#include "state/driver_state.h"
 
 namespace gm720 {
 
@@ -15,8 +15,7 @@ namespace gm720 {
 extern "C" uint32_t gm720_enter_core(uint32_t slot, const uint16_t* words) {
   if (slot == kDriverInitSlot) return DriverInit(FarPtr{words[0], words[1]});
   if (slot >= static_cast<uint32_t>(kEntryCount)) return 0;
-  const EntryInvoke invoke = EntryTable[slot].invoke;
-  return invoke != nullptr ? invoke(words) : 0;  // an entry not built yet returns at once
+  return EntryInvokers[slot](words);
 }
 
 }  // namespace gm720

@@ -44,7 +44,7 @@ gm720_thunk_common:
     movw %bx, %ds
     movw %bx, %ss
     movl $gm720_stack_top, %esp     /* right after SS: no interrupt between the two */
-    movw $0xA000, %bx
+    movw $gm720_video_segment, %bx   /* the header's copy of the window's segment */
     movw %bx, %gs
 
     movzwl %ax, %eax

@@ -1,7 +1,7 @@
 #include "platform/hosted/image_loader.h"
 
-#include "frame/driver_state.h"
 #include "frame/image_layout.h"
+#include "state/driver_state.h"
 
 namespace gm720::sim {
 

@@ -39,8 +39,8 @@ class Machine {
 
  public:
   static constexpr uint32_t kMemoryBytes = 0x100000;
-  static constexpr uint32_t kVideoWindow = 0xA0000;
-  static constexpr uint32_t kTextMemory = 0xB8000;
+  static constexpr uint32_t kVideoWindow = uint32_t{platform::kVideoSegment} << 4;
+  static constexpr uint32_t kTextMemory = uint32_t{platform::kTextSegment} << 4;
   static constexpr uint32_t kTextBytes = 0x4000;
   static constexpr uint16_t kFirstMcb = 0x0100;
   static constexpr uint16_t kFirstFreeSegment = 0x0800;

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "entries/entry_table.h"
 #include "frame/driver_init.h"
-#include "frame/driver_state.h"
-#include "frame/entry_table.h"
 #include "frame/image_layout.h"
 #include "host/emulated/emulated_pc.h"
+#include "state/driver_state.h"
 
 namespace gm720::emulated {
 namespace {

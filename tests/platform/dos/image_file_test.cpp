@@ -5,11 +5,11 @@
 #include <cstring>
 #include <set>
 
-#include "frame/driver_state.h"
-#include "frame/entry_table.h"
+#include "entries/entry_table.h"
 #include "frame/image_layout.h"
 #include "host/emulated/emulated_pc.h"
 #include "host/emulated/mz_file.h"
+#include "state/driver_state.h"
 
 namespace gm720 {
 namespace {

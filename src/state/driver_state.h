@@ -41,6 +41,16 @@ struct TextBuffer {
   uint8_t chars[255] = {};
 };
 
+// The rows the SpanTable at the start of the ScratchBuffer holds during one fill
+// (shapes/span_table.h). segment 0: no table, every point ignored.
+struct SpanRows {
+  uint16_t segment = 0;
+  int16_t firstRow = 0;
+  int16_t count = 0;
+  int16_t emptyMin = 1;  // what an untouched row reads as
+  int16_t emptyMax = 0;
+};
+
 // Host colour 0..15 to internal colour index 0..6.
 struct ColorMap {
   uint8_t index[16];
@@ -88,9 +98,14 @@ struct DriverState {
   // 0xFF while the graphics picture is shown: a mode set turns it on only once the
   // ScratchBuffer exists, so an opening without one leaves it off for a later opening.
   uint8_t displayOn = 0;
+  SpanRows spanRows;
 };
 
 inline constexpr char DriverName[] = "Tecmar Graphics Master 720x400 4 color (interlaced)";
+
+// The ScratchBuffer's size: one DOS block of 16 KB, shared by span filling, the bitmap
+// transform, screen save and row capture.
+inline constexpr uint16_t kScratchParagraphs = 0x400;
 
 struct DriverInfo {
   int16_t maxX = 719;
@@ -101,19 +116,20 @@ struct DriverInfo {
   FarPtr scratchUpperHalf{0x2000, 0};
 };
 
-inline constinit DriverState state;
-inline constinit DriverInfo info;
+// Plain symbol names, which the image's linker script places and checks (DriverInfo with the
+// name after it, then the DriverState): a rename in C++ leaves them as they are.
+inline constinit DriverState state asm("gm720_state");
+inline constinit DriverInfo info asm("gm720_info");
 
 // Puts every field back to its load-time value, as a freshly loaded image has it.
 void ResetDriverData();
 
-// Entries that only read or write the state.
+// Entries that only read or write the state. SaveState and RestoreState, which go through
+// SetColor and SetZoom, are the world's (world/saved_state.h).
 void MoveTo(int16_t x, int16_t y);
 void MoveRel(int16_t dx, int16_t dy);
 void GetScreenExtent(FarPtr maxXOut, FarPtr maxYOut);
 FarPtr GetScratchBuffer();
-void SaveState();
-void RestoreState();
 void NullEntry(uint16_t a, uint16_t b, uint16_t c);
 
 }  // namespace gm720

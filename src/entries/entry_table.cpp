@@ -1,22 +1,23 @@
-#include "frame/entry_table.h"
+#include "entries/entry_table.h"
 
 #include <initializer_list>
 
 #include "adapter/color.h"
 #include "cursor/cursor.h"
-#include "frame/driver_state.h"
-#include "frame/entry_invoke.h"
+#include "entries/entry_invoke.h"
 #include "frame/lifecycle.h"
 #include "raster/screen_save.h"
 #include "shapes/arc_band.h"
 #include "shapes/oblong.h"
 #include "shapes/rect_entries.h"
 #include "shapes/track.h"
+#include "state/driver_state.h"
 #include "text/bitmap_symbol.h"
 #include "text/bitmap_text.h"
 #include "text/stroke_text.h"
 #include "world/clipped_lines.h"
 #include "world/coordinates.h"
+#include "world/saved_state.h"
 #include "world/wide_lines.h"
 
 namespace gm720 {
@@ -25,50 +26,49 @@ namespace {
 
 struct Binding {
   EntryInvoke invoke;
-  // Apart from `invoke`: under the sanitizers a function's address is no constant to compare.
-  bool bound;
   uint8_t words;
   ResultKind result;
 };
 
 template <auto Fn>
 constexpr Binding Bind() {
-  return Binding{&Entry<Fn>::Invoke, true, Entry<Fn>::kWords, Entry<Fn>::kResult};
+  return Binding{&Entry<Fn>::Invoke, Entry<Fn>::kWords, Entry<Fn>::kResult};
 }
 
-constexpr Binding kNotBuilt{nullptr, false, 0, ResultKind::None};
+// One slot of the list: what the host is told, and what serves it.
+struct Slot {
+  EntryDescription description;
+  EntryInvoke invoke;
+};
 
 // Reached only in a constant expression whose entry disagrees with its own description,
 // which makes the disagreement a compile error.
 void EntryDescriptionDisagrees() {}
 
-constexpr EntrySpec Describe(const char* name, uint8_t argBytes, ResultKind result,
-                             std::initializer_list<ArgSpec> args, Binding binding) {
-  EntrySpec e{name, argBytes, result, 0, {}, binding.invoke};
+constexpr Slot Describe(const char* name, uint8_t argBytes, ResultKind result,
+                       std::initializer_list<ArgDescription> args, Binding binding) {
+  EntryDescription e{name, argBytes, result, 0, {}};
   unsigned words = 0;
-  for (const ArgSpec& a : args) {
+  for (const ArgDescription& a : args) {
     e.args[e.argCount++] = a;
     words += ArgWords(a.kind);
   }
   if (words * 2 != argBytes) EntryDescriptionDisagrees();
-  if (binding.bound && (binding.words != words || binding.result != result))
-    EntryDescriptionDisagrees();
-  return e;
+  if (binding.words != words || binding.result != result) EntryDescriptionDisagrees();
+  return Slot{e, binding.invoke};
 }
 
 using K = ArgKind;
 using R = ResultKind;
 
-constexpr ArgSpec kX1{"x1", K::Int16}, kY1{"y1", K::Int16}, kX2{"x2", K::Int16}, kY2{"y2", K::Int16};
-constexpr ArgSpec kDx{"dx", K::Int16}, kDy{"dy", K::Int16}, kX{"x", K::Int16}, kY{"y", K::Int16};
-constexpr ArgSpec kSize{"size", K::Int16}, kMaxLen{"maxLen", K::Int16};
-constexpr ArgSpec kCountedText{"text", K::CountedString}, kZText{"text", K::ZString};
-constexpr ArgSpec kScratchSegOut{"scratchSegOut", K::WordOut}, kMaxZoom{"maxZoom", K::Uint16};
-constexpr ArgSpec kStatus{"status", K::ByteOut};
+constexpr ArgDescription kX1{"x1", K::Int16}, kY1{"y1", K::Int16}, kX2{"x2", K::Int16}, kY2{"y2", K::Int16};
+constexpr ArgDescription kDx{"dx", K::Int16}, kDy{"dy", K::Int16}, kX{"x", K::Int16}, kY{"y", K::Int16};
+constexpr ArgDescription kSize{"size", K::Int16}, kMaxLen{"maxLen", K::Int16};
+constexpr ArgDescription kCountedText{"text", K::CountedString}, kZText{"text", K::ZString};
+constexpr ArgDescription kScratchSegOut{"scratchSegOut", K::WordOut}, kMaxZoom{"maxZoom", K::Uint16};
+constexpr ArgDescription kStatus{"status", K::ByteOut};
 
-}  // namespace
-
-constexpr EntrySpec EntryTable[kEntryCount] = {
+constexpr Slot kSlots[kEntryCount] = {
     Describe("OpenGraphics", 10, R::Word, {kScratchSegOut, kMaxZoom, kStatus}, Bind<&OpenGraphics>()),
     Describe("CloseGraphics", 0, R::None, {}, Bind<&CloseGraphics>()),
     Describe("AllocateBuffers", 10, R::Word, {kScratchSegOut, kMaxZoom, kStatus}, Bind<&AllocateBuffers>()),
@@ -135,6 +135,34 @@ constexpr EntrySpec EntryTable[kEntryCount] = {
     Describe("ReadScreenRows", 8, R::None, {kY, {"count", K::Int16}, {"desc", K::DescriptorOut}},
              Bind<&ReadScreenRows>()),
 };
+
+struct Descriptions {
+  EntryDescription slot[kEntryCount];
+};
+
+struct Invokers {
+  EntryInvoke slot[kEntryCount];
+};
+
+constexpr Descriptions DescriptionsOf(const Slot (&slots)[kEntryCount]) {
+  Descriptions d{};
+  for (int i = 0; i < kEntryCount; ++i) d.slot[i] = slots[i].description;
+  return d;
+}
+
+constexpr Invokers InvokersOf(const Slot (&slots)[kEntryCount]) {
+  Invokers v{};
+  for (int i = 0; i < kEntryCount; ++i) v.slot[i] = slots[i].invoke;
+  return v;
+}
+
+constexpr Descriptions kDescriptions = DescriptionsOf(kSlots);
+constexpr Invokers kInvokers = InvokersOf(kSlots);
+
+}  // namespace
+
+const EntryDescription (&EntryTable)[kEntryCount] = kDescriptions.slot;
+const EntryInvoke (&EntryInvokers)[kEntryCount] = kInvokers.slot;
 
 int FindEntry(const char* name) {
   for (int slot = 0; slot < kEntryCount; ++slot) {

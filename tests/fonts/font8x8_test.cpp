@@ -1,4 +1,4 @@
-#include "text/font8x8.h"
+#include "fonts/font8x8.h"
 
 #include <gtest/gtest.h>
 

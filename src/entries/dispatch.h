@@ -4,7 +4,7 @@
 
 namespace gm720 {
 
-enum class DispatchStatus : uint8_t { Ok, NoSuchSlot, WrongWordCount, NotBuiltYet };
+enum class DispatchStatus : uint8_t { Ok, NoSuchSlot, WrongWordCount };
 
 struct DispatchResult {
   DispatchStatus status;

@@ -1,35 +1,21 @@
-// The state entries: position, extent, scratch pointer, save and restore.
-#include "frame/driver_state.h"
+// SaveState and RestoreState: the saved drawing state and how it comes back.
+#include "world/saved_state.h"
 
 #include "support/driver_fixture.h"
 
 namespace gm720::testing {
 namespace {
 
-using DriverStateTest = DriverFixture;
+using SavedStateTest = DriverFixture;
 
-TEST_F(DriverStateTest, FreshImageAnswersItsLoadTimeValues) {
-  const FarPtr x = Cell(0), y = Cell(1);
-  Call("GetScreenExtent", {x.segment, x.offset, y.segment, y.offset}, {x, y});
-  EXPECT_EQ(CellWord(x), 719);
-  EXPECT_EQ(CellWord(y), 399);
-  const DispatchResult scratch = Call("GetScratchBuffer");
-  EXPECT_EQ(scratch.ax, 0);
-  EXPECT_EQ(scratch.dx, 0);
-  EXPECT_EQ(Call("GetColor").ax & 0xFF, 0x0F);
-  EXPECT_EQ(state.cursorSize, 10);
-  EXPECT_EQ(state.builtZoom, 0xFFFF);
-  EXPECT_EQ(state.drawPattern, 0xFF);
-}
-
-TEST_F(DriverStateTest, RestoreAfterLoadGivesColourSixThroughTheColorMap) {
+TEST_F(SavedStateTest, RestoreAfterLoadGivesColourSixThroughTheColorMap) {
   Call("SaveState");
   Call("RestoreState");
   EXPECT_EQ(state.currentColor, 6);
   EXPECT_EQ(state.drawPattern, 0xFF);
 }
 
-TEST_F(DriverStateTest, RestoredColourGoesThroughTheColorMapInForce) {
+TEST_F(SavedStateTest, RestoredColourGoesThroughTheColorMapInForce) {
   Call("SetColor", {1});
   Call("SaveState");
   Call("SetXorHighlightMode");
@@ -38,7 +24,7 @@ TEST_F(DriverStateTest, RestoredColourGoesThroughTheColorMapInForce) {
   EXPECT_EQ(state.drawPattern, 0xFF);
 }
 
-TEST_F(DriverStateTest, SecondSaveWinsAndEverySavedFieldComesBack) {
+TEST_F(SavedStateTest, SecondSaveWinsAndEverySavedFieldComesBack) {
   Call("MoveTo", {1, 2});
   Call("SaveState");
   Call("MoveTo", {10, 20});
@@ -61,8 +47,7 @@ TEST_F(DriverStateTest, SecondSaveWinsAndEverySavedFieldComesBack) {
   EXPECT_EQ(state.originY, 8);
 }
 
-// A zoom built since the save is undone: the restored zoom maps with its own table.
-TEST_F(DriverStateTest, RestoredZoomRebuildsTheTableItNeeds) {
+TEST_F(SavedStateTest, RestoredZoomRebuildsTheTableItNeeds) {
   Open(4);
   Call("SetZoom", {3});
   Call("SaveState");
@@ -77,15 +62,6 @@ TEST_F(DriverStateTest, RestoredZoomRebuildsTheTableItNeeds) {
   Call("RestoreState");
   EXPECT_EQ(state.zoom, 1);
   EXPECT_EQ(state.builtZoom, 2);  // zoom 1 needs no table and leaves it alone
-}
-
-TEST_F(DriverStateTest, MoveRelWrapsAt16Bits) {
-  Call("MoveTo", {32767, static_cast<uint16_t>(-32768)});
-  Call("MoveRel", {1, static_cast<uint16_t>(-1)});
-  EXPECT_EQ(state.posX, -32768);
-  EXPECT_EQ(state.posY, 32767);
-  Call("MoveTo", {static_cast<uint16_t>(-5000), 9000});  // outside any window: accepted
-  EXPECT_EQ(state.posX, -5000);
 }
 
 }  // namespace

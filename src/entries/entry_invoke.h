@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "frame/entry_table.h"
+#include "entries/entry_table.h"
 #include "platform/far_ptr.h"
 
 namespace gm720 {

@@ -10,7 +10,7 @@ namespace {
 using EntryTableTest = DriverFixture;
 
 TEST_F(EntryTableTest, EveryNameFindsItsOwnSlot) {
-  for (const EntrySpec& e : EntryTable) EXPECT_EQ(FindEntry(e.name), &e - EntryTable) << e.name;
+  for (const EntryDescription& e : EntryTable) EXPECT_EQ(FindEntry(e.name), &e - EntryTable) << e.name;
   EXPECT_EQ(FindEntry("drawline"), -1);
   EXPECT_EQ(FindEntry("DriverInit"), -1);
   EXPECT_EQ(std::string(EntryTable[28].name), "DrawLine");
@@ -39,17 +39,11 @@ TEST_F(EntryTableTest, FarPointerArgumentsTakeSegmentThenOffset) {
   EXPECT_EQ(CellByte(FarAdd(x, 2)), 0xCC);  // one word and no more
 }
 
-TEST_F(EntryTableTest, DispatcherRefusesWrongCountsAndUnbuiltSlots) {
+TEST_F(EntryTableTest, DispatcherRefusesWrongCountsAndUnknownSlots) {
   const uint16_t one = 1;
   EXPECT_EQ(Dispatch(FindEntry("SetColor"), nullptr, 0).status, DispatchStatus::WrongWordCount);
   EXPECT_EQ(Dispatch(52, &one, 1).status, DispatchStatus::NoSuchSlot);
-  for (const EntrySpec& e : EntryTable) {
-    if (e.invoke != nullptr) continue;
-    const uint16_t words[9] = {};
-    EXPECT_EQ(Dispatch(FindEntry(e.name), words, e.argBytes / 2).status, DispatchStatus::NotBuiltYet)
-        << e.name;
-  }
-  EXPECT_STREQ(DispatchStatusText(DispatchStatus::NotBuiltYet), "not implemented yet");
+  EXPECT_EQ(Dispatch(-1, &one, 1).status, DispatchStatus::NoSuchSlot);
 }
 
 TEST_F(EntryTableTest, FarPointerResultComesInDxAx) {

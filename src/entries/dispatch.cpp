@@ -1,19 +1,17 @@
-#include "frame/dispatch.h"
+#include "entries/dispatch.h"
 
-#include "frame/entry_table.h"
+#include "entries/entry_table.h"
 
 namespace gm720 {
 
 DispatchResult Dispatch(int slot, const uint16_t* pushed, int wordCount) {
   if (slot < 0 || slot >= kEntryCount) return DispatchResult{DispatchStatus::NoSuchSlot, 0, 0};
-  const EntrySpec& entry = EntryTable[slot];
-  if (wordCount * 2 != entry.argBytes) return DispatchResult{DispatchStatus::WrongWordCount, 0, 0};
-  if (entry.invoke == nullptr) return DispatchResult{DispatchStatus::NotBuiltYet, 0, 0};
+  if (wordCount * 2 != EntryTable[slot].argBytes) return DispatchResult{DispatchStatus::WrongWordCount, 0, 0};
 
   // The last word pushed lies nearest the return address.
   uint16_t stack[9] = {};
   for (int i = 0; i < wordCount; ++i) stack[i] = pushed[wordCount - 1 - i];
-  const uint32_t dxax = entry.invoke(stack);
+  const uint32_t dxax = EntryInvokers[slot](stack);
   return DispatchResult{DispatchStatus::Ok, static_cast<uint16_t>(dxax), static_cast<uint16_t>(dxax >> 16)};
 }
 
@@ -22,7 +20,6 @@ const char* DispatchStatusText(DispatchStatus status) {
     case DispatchStatus::Ok: return "ok";
     case DispatchStatus::NoSuchSlot: return "no such slot";
     case DispatchStatus::WrongWordCount: return "wrong number of argument words";
-    case DispatchStatus::NotBuiltYet: return "not implemented yet";
   }
   return "unknown";
 }

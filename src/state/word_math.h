@@ -11,6 +11,7 @@ constexpr int16_t Sub16(int16_t a, int16_t b) { return Wrap16(int32_t{a} - b); }
 
 constexpr int16_t Min16(int16_t a, int16_t b) { return a < b ? a : b; }
 constexpr int16_t Max16(int16_t a, int16_t b) { return a > b ? a : b; }
-constexpr int16_t Abs16(int16_t v) { return Wrap16(v < 0 ? -int32_t{v} : int32_t{v}); }
+// The magnitude of a difference or sum of 16-bit values, which 32 bits hold exactly.
+constexpr int32_t Abs32(int32_t v) { return v < 0 ? -v : v; }
 
 }  // namespace gm720

@@ -12,7 +12,7 @@
 // y -4, ascenders to -7 and descenders to +2; the body is 4 units wide with corners cut by
 // one unit, leaving a gap of 4 to the next character. Every character ends with a pen-up
 // move to (8, 0), its advance.
-#include "text/stroke_font.h"
+#include "fonts/stroke_font.h"
 
 namespace gm720 {
 namespace detail {
