@@ -3,7 +3,6 @@
 #include <unicorn/unicorn.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "frame/image_layout.h"
@@ -12,18 +11,14 @@ namespace gm720::emulated {
 
 namespace {
 
+using sim::Hex;
+
 constexpr uint32_t kGuardStart = 0x100000;  // what FFFF:xxxx reaches above 1 MB
 constexpr uint32_t kGuardBytes = 0x10000;
 constexpr uint32_t kWindow = sim::Machine::kVideoWindow;
 // A call that runs longer than this is taken to be stuck. Counted in the block hook: a
 // timeout would start a timer thread for every call.
 constexpr uint64_t kInstructionLimit = 2'000'000'000;
-
-std::string Hex(uint32_t v, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(v));
-  return text;
-}
 
 uint32_t Linear(FarPtr p) { return sim::Machine::Linear(p.segment, p.offset); }
 

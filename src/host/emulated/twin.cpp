@@ -1,7 +1,6 @@
 #include "host/emulated/twin.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "entries/entry_table.h"
@@ -12,11 +11,7 @@ namespace gm720::host {
 
 namespace {
 
-std::string Hex(uint32_t v, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(v));
-  return text;
-}
+using sim::Hex;
 
 uint16_t PeekWord(const Backend& be, uint32_t at) {
   return static_cast<uint16_t>(be.Peek(at) | be.Peek(at + 1) << 8);

@@ -7,13 +7,13 @@ namespace gm720::sim {
 
 Machine theMachine;
 
-namespace {
-
 std::string Hex(uint32_t v, int digits) {
   char text[16];
   std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(v));
   return text;
 }
+
+namespace {
 
 std::string Where(FarPtr p) {
   return Hex(p.segment, 4) + ":" + Hex(p.offset, 4);

@@ -21,6 +21,10 @@
 
 namespace gm720::sim {
 
+// v in upper-case hex, at least `digits` digits: how findings and differences name
+// addresses and values.
+std::string Hex(uint32_t v, int digits);
+
 struct MachineOptions {
   uint16_t conventionalTop = 0xA000;  // 640 KB
   uint8_t biosMode = 3;
