@@ -5,8 +5,7 @@
 
 namespace gm720 {
 
-// One function serves single dots and the loops that plot many: the window at A000 needs
-// no selecting of its own here, so the loop form is the same call.
+// One dot; a dot off the screen is skipped.
 void PutPixel(int16_t x, int16_t y);
 
 void DrawScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/platform_types.h"
+
 namespace gm720::sim {
 
 void AdapterModel::PowerOn() {
@@ -18,12 +20,13 @@ void AdapterModel::PowerOn() {
 
 void AdapterModel::WritePort(uint16_t port, uint8_t value) {
   portLog.push_back(PortWriteRecord{port, value});
-  switch (port) {
-    case 0x394: crtcIndex = value & 0x1F; break;
-    case 0x395: if (crtcIndex < kCrtcRegisters) crtc[crtcIndex] = value; break;
-    case 0x398: modeControl = value; break;
-    case 0x399: colorSelect = value; break;
-    case 0x39A:
+  using platform::Port;
+  switch (static_cast<Port>(port)) {
+    case Port::CrtcIndex: crtcIndex = value & 0x1F; break;
+    case Port::CrtcData: if (crtcIndex < kCrtcRegisters) crtc[crtcIndex] = value; break;
+    case Port::ModeControl: modeControl = value; break;
+    case Port::ColorSelect: colorSelect = value; break;
+    case Port::BankRegister:
       bankRegister = value;
       ++bankRegisterWrites;
       window_ = banks_[WindowBank()];
