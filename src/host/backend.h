@@ -13,7 +13,7 @@
 //
 // The runner does everything a host does itself (allocating its blocks, placing data,
 // writing the LoadRecord, finding entries through the EntryTable in memory); a backend only
-// performs the machine operations below. Addresses are linear (segment × 16 + offset) unless
+// performs the machine operations below. Addresses are linear (segment x 16 + offset) unless
 // they are FarPtrs. Nothing here throws; a call that cannot be made says why in its outcome.
 #include <algorithm>
 #include <array>

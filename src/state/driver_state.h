@@ -90,7 +90,7 @@ struct DriverState {
   // Kept with the state so that one record holds everything that changes.
   ColorMap colorMap = DefaultColorMap;
   RasterOp rasterOp = RasterOp::Or;
-  // Entries the ZoomTable block holds (its paragraphs × 8, at most 32,768): what SetZoom
+  // Entries the ZoomTable block holds (its paragraphs x 8, at most 32,768): what SetZoom
   // may build without writing past the block.
   uint16_t zoomTableEntries = 0;
   uint16_t rectMode = 0;

@@ -28,14 +28,14 @@ Amount ZoomEntry(uint32_t index) {
   return {true, ZoomLookup(static_cast<uint16_t>(index))};
 }
 
-// Image rows or pixels lost to a world overflow v: ⌈v / zoom⌉, nothing when v ≤ 0.
+// Image rows or pixels lost to a world overflow v: ceil(v / zoom), nothing when v <= 0.
 Amount ClipAmount(int16_t v) {
   if (v <= 0) return {true, 0};
   if (state.zoom == 1) return {true, v};
   return ZoomEntry(uint32_t(v) + state.zoom - 1);
 }
 
-// Screen offset of world offset v; negative offsets map as −ZoomTable[−v].
+// Screen offset of world offset v; negative offsets map as -ZoomTable[-v].
 Amount MapOffset(int16_t v) {
   if (state.zoom == 1) return {true, v};
   if (v >= 0) return ZoomEntry(uint32_t(v));

@@ -12,7 +12,7 @@ namespace {
 // wrap their differences, need not converge, and are dropped after four.
 constexpr int kMaxMoves = 4;
 
-// (along × toEdge) / across: a signed 32-bit product truncated toward zero by the division.
+// (along x toEdge) / across: a signed 32-bit product truncated toward zero by the division.
 // `across` is never 0: an end is moved across an edge only while the far end is not beyond
 // that edge, so the two ends differ on that axis by 1 to 65,535, which no wrap turns into 0.
 int16_t Crossing(int16_t along, int16_t toEdge, int16_t across) {

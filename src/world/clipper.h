@@ -1,5 +1,5 @@
 #pragma once
-// Cohen–Sutherland clipping of a world segment against the clip window, on its own so that
+// Cohen-Sutherland clipping of a world segment against the clip window, on its own so that
 // the line entries and the tests share it.
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// The Cohen–Sutherland clipper on its own: outcodes, crossings truncated toward zero, the
+// The Cohen-Sutherland clipper on its own: outcodes, crossings truncated toward zero, the
 // exchange of ends, and termination whatever the ends.
 #include "world/clipper.h"
 

@@ -10,7 +10,7 @@ using CoordinatesTest = WorldFixture;
 
 struct BuildCase {
   uint16_t maxZoom, zoom;
-  uint32_t built;  // S·z entries
+  uint32_t built;  // S*z entries
   uint16_t largest;
 };
 

@@ -10,7 +10,7 @@ namespace gm720::emulated {
 
 struct MzFile {
   std::vector<uint8_t> loadImage;
-  // Image offsets of the words that take the load segment (relocation segment × 16 + offset).
+  // Image offsets of the words that take the load segment (relocation segment x 16 + offset).
   std::vector<uint32_t> fixups;
   uint16_t headerParagraphs = 0;
   uint16_t minExtraParagraphs = 0;
