@@ -24,14 +24,17 @@ bool MapSegment(const WorldSegment& s, ScreenSegment& out) {
 
 bool SamePoint(ScreenPoint p, ScreenPoint q) { return p.x == q.x && p.y == q.y; }
 
-void DrawSolidSegment(const WorldSegment& s) {
+// A clipped segment on the screen: a single dot where both ends map to one pixel, otherwise
+// the screen line, whose rasteriser orders the ends itself.
+template <void (*ScreenLine)(int16_t, int16_t, int16_t, int16_t)>
+void DrawMappedSegment(const WorldSegment& s) {
   ScreenSegment m;
   if (!MapSegment(s, m)) return;
   if (SamePoint(m.a, m.b)) {
     PutPixel(m.a.x, m.a.y);
     return;
   }
-  DrawScreenLine(m.a.x, m.a.y, m.b.x, m.b.y);
+  ScreenLine(m.a.x, m.a.y, m.b.x, m.b.y);
 }
 
 // The start point of a relative line, and the position moved to its end before any test.
@@ -52,7 +55,7 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 void DrawLineRel(int16_t dx, int16_t dy) {
   WorldSegment s = StartRelative(dx, dy);
-  if (ClipLine(s, CurrentClipWindow())) DrawSolidSegment(s);
+  if (ClipLine(s, CurrentClipWindow())) DrawMappedSegment<&DrawScreenLine>(s);
 }
 
 void PlotRelativePoint(int16_t ox, int16_t oy) {
@@ -68,18 +71,10 @@ void DrawDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   DrawDashedLineRel(Sub16(x2, x1), Sub16(y2, y1));
 }
 
-// Every dashed line goes through the general clipper; the dashed rasteriser orders its ends
-// itself, so they go in as the clipper left them.
+// Every dashed line goes through the general clipper, its ends as the clipper left them.
 void DrawDashedLineRel(int16_t dx, int16_t dy) {
   WorldSegment s = StartRelative(dx, dy);
-  if (!ClipSegment(s, CurrentClipWindow())) return;
-  ScreenSegment m;
-  if (!MapSegment(s, m)) return;
-  if (SamePoint(m.a, m.b)) {
-    PutPixel(m.a.x, m.a.y);
-    return;
-  }
-  DrawDashedScreenLine(m.a.x, m.a.y, m.b.x, m.b.y);
+  if (ClipSegment(s, CurrentClipWindow())) DrawMappedSegment<&DrawDashedScreenLine>(s);
 }
 
 }  // namespace gm720
