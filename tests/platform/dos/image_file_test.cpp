@@ -74,6 +74,15 @@ TEST_F(ImageFile, EntryTableHoldsOneThunkPerSlotInsideTheCode) {
   }
 }
 
+// The thunks reach the entries through EntryInvokers alone: the names and argument
+// descriptions are the hosted build's and stay out of the image.
+TEST_F(ImageFile, CarriesNoEntryDescriptions) {
+  const std::vector<uint8_t>& img = mz_->loadImage;
+  const std::string bytes(img.begin(), img.end());
+  for (const EntryDescription& e : EntryTable) EXPECT_EQ(bytes.find(e.name), std::string::npos) << e.name;
+  EXPECT_EQ(bytes.find("scratchSegOut"), std::string::npos);
+}
+
 // R: the paragraph where the data begins, its paragraphs, and two to spare; the header's
 // extra paragraphs make the block a host allocates that large.
 TEST_F(ImageFile, DriverInitReturnsTheResidentSizeOfThisLayout) {
