@@ -13,6 +13,7 @@ namespace {
 
 // X: value 3, o: value 0 (the outline), dot: the screen shows through. The tip is the hot
 // spot.
+// clang-format off
 constexpr const char* kArrowPicture[kSpriteRows] = {
     "Xo......",
     "XXo.....",
@@ -30,6 +31,7 @@ constexpr const char* kArrowPicture[kSpriteRows] = {
     "....oXXo",
     "....oooo",
 };
+// clang-format on
 
 constexpr SpriteMasks BuildSprite() {
   SpriteMasks m{};
@@ -173,10 +175,8 @@ void DrawCrosshair(int16_t x, int16_t y, int16_t size) {
 }
 
 void UpdateCursor(uint8_t visible, int16_t x, int16_t y) {
-  if (state.cursorStyle != 0)
-    UpdateCrosshair(visible, x, y);
-  else
-    UpdateSprite(visible, x, y);
+  if (state.cursorStyle != 0) UpdateCrosshair(visible, x, y);
+  else UpdateSprite(visible, x, y);
 }
 
 void SetCursorStyle(uint8_t style, int16_t size) {

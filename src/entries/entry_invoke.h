@@ -16,8 +16,8 @@ namespace detail {
 
 template <class T>
 constexpr uint8_t ParamWords() {
-  static_assert(std::is_same_v<T, int16_t> || std::is_same_v<T, uint16_t> ||
-                    std::is_same_v<T, uint8_t> || std::is_same_v<T, FarPtr>,
+  static_assert(std::is_same_v<T, int16_t> || std::is_same_v<T, uint16_t> || std::is_same_v<T, uint8_t> ||
+                    std::is_same_v<T, FarPtr>,
                 "entry parameters are words, bytes in words, or far pointers");
   return std::is_same_v<T, FarPtr> ? 2 : 1;
 }
@@ -63,9 +63,7 @@ struct Entry<Fn> {
   static constexpr uint8_t kWords = (uint8_t{0} + ... + detail::ParamWords<A>());
   static constexpr ResultKind kResult = detail::ResultOf<R>();
 
-  static uint32_t Invoke(const uint16_t* words) {
-    return Call(words, std::index_sequence_for<A...>{});
-  }
+  static uint32_t Invoke(const uint16_t* words) { return Call(words, std::index_sequence_for<A...>{}); }
 
  private:
   template <std::size_t... I>

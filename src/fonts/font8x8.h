@@ -22,6 +22,7 @@ inline constexpr int kFont8x8Glyphs = 96;
 inline constexpr int kFont8x8FirstCode = 0x20;
 
 // To mend a letter, edit its picture; the packed table follows.
+// clang-format off
 inline constexpr char kFont8x8Pictures[kFont8x8Glyphs][8][9] = {
     // 0x20 space
     {"........",
@@ -888,54 +889,55 @@ inline constexpr char kFont8x8Pictures[kFont8x8Glyphs][8][9] = {
      "XXXXXXXX",
      "........"},
 };
+// clang-format on
 
 // Every picture row is exactly 8 characters of 'X' and '.': a short or mistyped row, or a
 // missing glyph (left as zeros), stops the build here instead of packing silently.
 constexpr bool Font8x8PicturesAreWellFormed(const char (&pictures)[kFont8x8Glyphs][8][9]) {
-    for (int glyph = 0; glyph < kFont8x8Glyphs; ++glyph) {
-        for (int row = 0; row < 8; ++row) {
-            for (int column = 0; column < 8; ++column) {
-                const char c = pictures[glyph][row][column];
-                if (c != 'X' && c != '.') {
-                    return false;
-                }
-            }
-            if (pictures[glyph][row][8] != '\0') {
-                return false;
-            }
+  for (int glyph = 0; glyph < kFont8x8Glyphs; ++glyph) {
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        const char c = pictures[glyph][row][column];
+        if (c != 'X' && c != '.') {
+          return false;
         }
+      }
+      if (pictures[glyph][row][8] != '\0') {
+        return false;
+      }
     }
-    return true;
+  }
+  return true;
 }
 
 static_assert(Font8x8PicturesAreWellFormed(kFont8x8Pictures),
               "a glyph picture row is not 8 characters of 'X' and '.'");
 
 struct Font8x8Table {
-    uint8_t bytes[kFont8x8Glyphs * 16];
+  uint8_t bytes[kFont8x8Glyphs * 16];
 };
 
 // Picture row p (top first) is stored as glyph row 7 - p (bottom first); picture column c
 // is pixel c of that row, 2 bits in byte c / 4, the leftmost pixel in the high bits.
 constexpr Font8x8Table PackFont8x8(const char (&pictures)[kFont8x8Glyphs][8][9]) {
-    Font8x8Table table{};
-    for (int glyph = 0; glyph < kFont8x8Glyphs; ++glyph) {
-        for (int row = 0; row < 8; ++row) {
-            const int stored = glyph * 16 + 2 * (7 - row);
-            for (int column = 0; column < 8; ++column) {
-                if (pictures[glyph][row][column] == 'X') {
-                    const int shift = 6 - 2 * (column & 3);
-                    table.bytes[stored + (column >> 2)] |= static_cast<uint8_t>(3u << shift);
-                }
-            }
+  Font8x8Table table{};
+  for (int glyph = 0; glyph < kFont8x8Glyphs; ++glyph) {
+    for (int row = 0; row < 8; ++row) {
+      const int stored = glyph * 16 + 2 * (7 - row);
+      for (int column = 0; column < 8; ++column) {
+        if (pictures[glyph][row][column] == 'X') {
+          const int shift = 6 - 2 * (column & 3);
+          table.bytes[stored + (column >> 2)] |= static_cast<uint8_t>(3u << shift);
         }
+      }
     }
-    return table;
+  }
+  return table;
 }
 
 inline constexpr Font8x8Table kFont8x8 = PackFont8x8(kFont8x8Pictures);
 
-} // namespace detail
+}  // namespace detail
 
 // 1536 bytes, 16 per glyph, glyph (code - 0x20) for the codes 0x20 to 0x7F. A plain array
 // cannot be initialised from a computed one, so this names the packed table's bytes.
@@ -947,4 +949,4 @@ static_assert(Font8x8[16 * (0x41 - detail::kFont8x8FirstCode) + 14] == 0x0F &&
                   Font8x8[16 * (0x41 - detail::kFont8x8FirstCode) + 15] == 0xC0,
               "capital A's top row must pack to 0F C0");
 
-} // namespace gm720
+}  // namespace gm720

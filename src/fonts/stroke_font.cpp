@@ -204,8 +204,7 @@ struct StrokeList {
 };
 
 consteval uint16_t PackStrokeWord(bool penDown, int dx, int dy) {
-  return static_cast<uint16_t>((penDown ? 0x8000u : 0u) |
-                               ((static_cast<unsigned>(dy) & 0x7Fu) << 8) |
+  return static_cast<uint16_t>((penDown ? 0x8000u : 0u) | ((static_cast<unsigned>(dy) & 0x7Fu) << 8) |
                                (static_cast<unsigned>(dx) & 0xFFu));
 }
 

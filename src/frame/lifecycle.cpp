@@ -17,8 +17,7 @@ constexpr uint8_t kStatusNoMemory = 8;
 void FillZoomTableInitially(uint16_t segment, uint16_t paragraphs) {
   const uint32_t entries = uint32_t{paragraphs} * 8;
   for (uint32_t i = 0; i < entries; ++i)
-    platform::FarWrite16(FarPtr{static_cast<uint16_t>((i & 0x7FFF) * 2), segment},
-                         static_cast<uint16_t>(i));
+    platform::FarWrite16(FarPtr{static_cast<uint16_t>((i & 0x7FFF) * 2), segment}, static_cast<uint16_t>(i));
 }
 
 }  // namespace

@@ -44,8 +44,7 @@ void GlyphCell(const uint8_t* glyph, bool overbar, uint16_t x, uint16_t y, uint8
 }
 
 template <class Op>
-void BitmapRows(FarPtr bits, uint16_t rows, uint8_t widthBytes, uint16_t x, uint16_t y,
-                uint8_t pattern) {
+void BitmapRows(FarPtr bits, uint16_t rows, uint8_t widthBytes, uint16_t x, uint16_t y, uint8_t pattern) {
   uint16_t rowStart = PixelAddress(x, y);
   const unsigned s = x & 3;
   const unsigned carried = (1u << s) - 1;  // the low bits a source byte shifts out

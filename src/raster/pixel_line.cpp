@@ -109,23 +109,20 @@ void DrawScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     using Op = decltype(op);
     if (y1 == y2) {
       if (x1 > x2) std::swap(x1, x2);  // a run given right to left sets the same pixels
-      HorizontalRun<Op>(static_cast<uint16_t>(x1), static_cast<uint16_t>(x2),
-                        static_cast<uint16_t>(y1), pattern);
+      HorizontalRun<Op>(static_cast<uint16_t>(x1), static_cast<uint16_t>(x2), static_cast<uint16_t>(y1),
+                        pattern);
       return;
     }
     if (x1 == x2) {
       if (y1 > y2) std::swap(y1, y2);  // likewise a run given bottom to top
-      VerticalRun<Op>(static_cast<uint16_t>(x1), static_cast<uint16_t>(y1),
-                      static_cast<uint16_t>(y2), pattern);
+      VerticalRun<Op>(static_cast<uint16_t>(x1), static_cast<uint16_t>(y1), static_cast<uint16_t>(y2),
+                      pattern);
       return;
     }
     const int a = Abs32(x2 - x1), b = Abs32(y2 - y1);
-    if (a == b)
-      Diagonal<Op>(x1, y1, x2, y2, pattern);
-    else if (a > b)
-      Bresenham<Op, false, false>(x1, y1, x2, y2, pattern);
-    else
-      Bresenham<Op, false, true>(x1, y1, x2, y2, pattern);
+    if (a == b) Diagonal<Op>(x1, y1, x2, y2, pattern);
+    else if (a > b) Bresenham<Op, false, false>(x1, y1, x2, y2, pattern);
+    else Bresenham<Op, false, true>(x1, y1, x2, y2, pattern);
   });
 }
 
@@ -134,10 +131,8 @@ void DrawDashedScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   const uint8_t pattern = state.drawPattern;
   raster::WithRasterOp([&](auto op) {
     using Op = decltype(op);
-    if (Abs32(x2 - x1) >= Abs32(y2 - y1))
-      Bresenham<Op, true, false>(x1, y1, x2, y2, pattern);
-    else
-      Bresenham<Op, true, true>(x1, y1, x2, y2, pattern);
+    if (Abs32(x2 - x1) >= Abs32(y2 - y1)) Bresenham<Op, true, false>(x1, y1, x2, y2, pattern);
+    else Bresenham<Op, true, true>(x1, y1, x2, y2, pattern);
   });
 }
 

@@ -14,10 +14,8 @@ namespace gm720::raster {
 // Runs `body` with the combine type of the current RasterOp: the one decision of a call.
 template <class Body>
 inline void WithRasterOp(Body body) {
-  if (state.rasterOp == RasterOp::Xor)
-    body(XorCombine{});
-  else
-    body(OrCombine{});
+  if (state.rasterOp == RasterOp::Xor) body(XorCombine{});
+  else body(OrCombine{});
 }
 
 template <class Op>
@@ -28,10 +26,8 @@ inline void Combine(uint16_t offset, uint8_t bits) {
 // `count` whole bytes of `pattern`, through the platform's block helpers.
 template <class Op>
 inline void CombineRun(uint16_t offset, uint16_t count, uint8_t pattern) {
-  if constexpr (std::is_same_v<Op, XorCombine>)
-    platform::VideoXorRun(offset, count, pattern);
-  else
-    platform::VideoOrRun(offset, count, pattern);
+  if constexpr (std::is_same_v<Op, XorCombine>) platform::VideoXorRun(offset, count, pattern);
+  else platform::VideoOrRun(offset, count, pattern);
 }
 
 // The three ways a row can be changed. Mask applies a partial byte, Whole a run of bytes.

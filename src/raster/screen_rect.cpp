@@ -44,10 +44,8 @@ template <class Bytes>
 void ApplyToRect(const Bytes& bytes, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   const uint16_t left = static_cast<uint16_t>(x1), top = static_cast<uint16_t>(y1);
   const uint16_t right = static_cast<uint16_t>(x2), bottom = static_cast<uint16_t>(y2);
-  if (left == right)
-    ColumnWalk(bytes, left, top, bottom);
-  else
-    RowWalk(bytes, left, top, right, bottom);
+  if (left == right) ColumnWalk(bytes, left, top, bottom);
+  else RowWalk(bytes, left, top, right, bottom);
 }
 
 }  // namespace
@@ -70,8 +68,8 @@ void FillScreenRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   }
   const uint8_t pattern = state.drawPattern;
   raster::WithRasterOp([&](auto op) {
-    RowWalk(raster::DrawBytes<decltype(op)>{pattern}, static_cast<uint16_t>(x1),
-            static_cast<uint16_t>(y1), static_cast<uint16_t>(x2), static_cast<uint16_t>(y2));
+    RowWalk(raster::DrawBytes<decltype(op)>{pattern}, static_cast<uint16_t>(x1), static_cast<uint16_t>(y1),
+            static_cast<uint16_t>(x2), static_cast<uint16_t>(y2));
   });
 }
 

@@ -25,8 +25,7 @@ unsigned NonZeroPixels(uint8_t b) {
 void SaveScreenRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   // Refused when off the screen, in the wrong order, larger than the ScratchBuffer or without
   // one; the pending save is dropped too, so that a later restore paints nothing stale.
-  if (!HaveScratchBuffer() || !OnScreen(x1, y1) || !OnScreen(x2, y2) || x1 > x2 ||
-      y1 > y2) {
+  if (!HaveScratchBuffer() || !OnScreen(x1, y1) || !OnScreen(x2, y2) || x1 > x2 || y1 > y2) {
     state.screenRectSaved = 0;
     return;
   }
@@ -69,8 +68,7 @@ void RestoreScreenRect() {
 void ReadScreenRows(int16_t y, int16_t count, FarPtr desc) {
   // Refused whole, descriptor included, without a ScratchBuffer, with y off the screen or
   // with a count the buffer cannot hold.
-  if (!HaveScratchBuffer() || y < 0 || y > kScreenHeight - 1 || count < 1 || count > kCaptureRowsMax)
-    return;
+  if (!HaveScratchBuffer() || y < 0 || y > kScreenHeight - 1 || count < 1 || count > kCaptureRowsMax) return;
   platform::FarWrite16(desc, info.scratchBuffer.offset);
   platform::FarWrite16(FarAdd(desc, 2), info.scratchBuffer.segment);
   platform::FarWrite16(FarAdd(desc, 4), kCaptureRowBytes);

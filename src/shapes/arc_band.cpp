@@ -69,8 +69,8 @@ void EnterArcEdge(const BandTable& t, int16_t ya, int16_t yb, int16_t rho, BandH
 
 }  // namespace
 
-void FillArcBand(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                 int16_t radius, int16_t width) {
+void FillArcBand(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t radius,
+                 int16_t width) {
   const int16_t w = static_cast<int16_t>(width | 1);
   if (radius <= 0) return;
   const int32_t outer = int32_t{radius} + w - 1;

@@ -10,8 +10,8 @@
 
 namespace gm720 {
 
-void FillArcBand(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                 int16_t radius, int16_t width);
+void FillArcBand(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t radius,
+                 int16_t width);
 
 // The g >= 1 with g(g - 1) <= n < g(g + 1), for n below 32767 * 32768; so IntegerSqrt(0) is
 // 1 and IntegerSqrt(2) is 2. Larger n still ends, without dividing by zero.
@@ -88,8 +88,8 @@ constexpr BandPoint RayCorner(int16_t vy, uint16_t len, int16_t rho, BandHalf ha
 }
 
 // ax..by are the directions of the two rays, r and outer the two radii (1..32767).
-constexpr BandCorners ComputeBandCorners(int16_t ax, int16_t ay, int16_t bx, int16_t by,
-                                         int16_t r, int16_t outer, BandHalf half) {
+constexpr BandCorners ComputeBandCorners(int16_t ax, int16_t ay, int16_t bx, int16_t by, int16_t r,
+                                         int16_t outer, BandHalf half) {
   const auto square = [](int16_t v) { return static_cast<uint32_t>(int32_t{v} * v); };
   const uint16_t lenA = IntegerSqrt(square(ax) + square(ay));
   const uint16_t lenB = IntegerSqrt(square(bx) + square(by));

@@ -45,10 +45,8 @@ void DrawOblong(int16_t cx, int16_t cy, int16_t rx, int16_t ry, uint8_t filled) 
       return;
     }
     const int16_t width = Wrap16(2 * int32_t{r} + 1);  // DrawTrack reads it unsigned
-    if (kind == OblongKind::HorizontalOblong)
-      DrawTrack(Sub16(cx, s), cy, Add16(cx, s), cy, width, 2);
-    else
-      DrawTrack(cx, Sub16(cy, s), cx, Add16(cy, s), width, 2);
+    if (kind == OblongKind::HorizontalOblong) DrawTrack(Sub16(cx, s), cy, Add16(cx, s), cy, width, 2);
+    else DrawTrack(cx, Sub16(cy, s), cx, Add16(cy, s), width, 2);
     return;
   }
 

@@ -16,8 +16,7 @@ constexpr uint16_t kRectInvert = 4;
 constexpr uint16_t kRectFill = 6;
 
 using ScreenRectPrimitive = void (*)(int16_t, int16_t, int16_t, int16_t);
-constexpr ScreenRectPrimitive RectPrimitiveTable[3] = {&EraseScreenRect, &InvertScreenRect,
-                                                        &FillScreenRect};
+constexpr ScreenRectPrimitive RectPrimitiveTable[3] = {&EraseScreenRect, &InvertScreenRect, &FillScreenRect};
 
 void RectBody(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (x1 > x2 || x1 > state.clipXMax || x2 < state.clipXMin) return;

@@ -41,7 +41,7 @@ int16_t BeginSpanRows(int16_t firstRow, int32_t count, int16_t emptyMin, int16_t
   SpanRows& rows = state.spanRows;
   rows = SpanRows{0, firstRow, 0, emptyMin, emptyMax};
   if (info.scratchBuffer.segment == 0 || count <= 0) return 0;  // no block: nothing to fill
-  if (count > kSpanTableEntries) count = kSpanTableEntries;   // never past the block's end
+  if (count > kSpanTableEntries) count = kSpanTableEntries;     // never past the block's end
   rows.segment = info.scratchBuffer.segment;
   rows.count = static_cast<int16_t>(count);
   for (int16_t i = 0; i < rows.count; ++i) {
@@ -56,8 +56,7 @@ int16_t BeginSpanTable() {
   // xmax + 2 and xmin - 2, held at the ends of the 16-bit range so that a window there
   // still leaves its empty rows with min x > max x.
   return BeginSpanRows(state.clipYMin, RowLimit32() - state.clipYMin + 1,
-                       Saturate16(int32_t{state.clipXMax} + 2),
-                       Saturate16(int32_t{state.clipXMin} - 2));
+                       Saturate16(int32_t{state.clipXMax} + 2), Saturate16(int32_t{state.clipXMin} - 2));
 }
 
 void RecordSpanPoint(int16_t x, int16_t y) {

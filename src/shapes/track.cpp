@@ -35,8 +35,8 @@ uint16_t ApproximateLength(int16_t dx, int16_t dy) {
 
 namespace {
 
-TrackShape Corners(TrackCase kind, uint16_t hw, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                   int16_t ox, int16_t oy) {
+TrackShape Corners(TrackCase kind, uint16_t hw, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t ox,
+                   int16_t oy) {
   return TrackShape{kind,
                     hw,
                     {Add16(x1, ox), Add16(y1, oy)},
@@ -56,17 +56,16 @@ TrackShape ShapeTrack(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t wi
   const int16_t h = static_cast<int16_t>(hw);
   const int16_t dx = Sub16(x2, x1), dy = Sub16(y2, y1);
   if (dy == 0)
-    return TrackShape{TrackCase::Horizontal, hw, {x1, Add16(y1, h)}, {x1, Sub16(y1, h)},
-                      {x2, Add16(y1, h)}, {x2, Sub16(y1, h)}};
+    return TrackShape{TrackCase::Horizontal, hw, {x1, Add16(y1, h)}, {x1, Sub16(y1, h)}, {x2, Add16(y1, h)},
+                      {x2, Sub16(y1, h)}};
   if (dx == 0)
-    return TrackShape{TrackCase::Vertical, hw, {Sub16(x1, h), y1}, {Add16(x1, h), y1},
-                      {Sub16(x1, h), y2}, {Add16(x1, h), y2}};
+    return TrackShape{TrackCase::Vertical, hw, {Sub16(x1, h), y1}, {Add16(x1, h), y1}, {Sub16(x1, h), y2},
+                      {Add16(x1, h), y2}};
   const uint32_t adx = static_cast<uint32_t>(Abs32(dx));
   const uint32_t ady = static_cast<uint32_t>(Abs32(dy));
   if (adx == ady) {
     const int16_t off = static_cast<int16_t>(((uint32_t{w} * 7071 + 5000) / 10000) >> 1);
-    return Corners(TrackCase::Diagonal, hw, x1, y1, x2, y2, Negated(off, dy < 0),
-                   Negated(off, dx >= 0));
+    return Corners(TrackCase::Diagonal, hw, x1, y1, x2, y2, Negated(off, dy < 0), Negated(off, dx >= 0));
   }
   const uint16_t l = ApproximateLength(dx, dy);
   const int16_t ox = static_cast<int16_t>(RoundDiv(uint32_t{w} * ady, l) >> 1);
@@ -164,8 +163,7 @@ class MappedQuad {
       const Span span = ReadSpan(w);
       if (span.minX > span.maxX || span.maxX < 0 || span.minX > lastColumn_) continue;
       DrawScreenSpan(int32_t{state.originX} + Max16(span.minX, 0),
-                     int32_t{state.originX} + Min16(span.maxX, lastColumn_),
-                     int32_t{state.originY} + w);
+                     int32_t{state.originX} + Min16(span.maxX, lastColumn_), int32_t{state.originY} + w);
     }
   }
 
@@ -208,14 +206,10 @@ void DrawTrack(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width, ui
           FillRect(Min16(t.a1.x, t.b2.x), Min16(t.a1.y, t.b2.y), Max16(t.a1.x, t.b2.x),
                    Max16(t.a1.y, t.b2.y));
           break;
-        case TrackCase::Diagonal:
-          FillDiagonal(x1, y1, x2, y2, t);
-          break;
+        case TrackCase::Diagonal: FillDiagonal(x1, y1, x2, y2, t); break;
         case TrackCase::General:
-          if (state.zoom == 1)
-            FillGeneralAtZoomOne(t);
-          else
-            FillGeneralZoomed(t);
+          if (state.zoom == 1) FillGeneralAtZoomOne(t);
+          else FillGeneralZoomed(t);
           break;
       }
       if (mode == 2 && t.halfWidth >= 2) {

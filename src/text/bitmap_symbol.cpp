@@ -133,17 +133,14 @@ FarPtr TransformBitmap(FarPtr bits, uint16_t srcMaxX, uint16_t srcMaxY, uint8_t 
   const uint16_t p = static_cast<uint16_t>(product);
   platform::FarFill16(lower, static_cast<uint16_t>((p / 8 + 1) / 2 + 1), 0);
 
-  if (code == 1)
-    TurnPixels<1>(source, lower, srcMaxX, srcMaxY, srcStride, rotStride);
-  else if (code == 3)
-    TurnPixels<3>(source, lower, srcMaxX, srcMaxY, srcStride, rotStride);
-  else
-    TurnPixels<2>(source, lower, srcMaxX, srcMaxY, srcStride, rotStride);
+  if (code == 1) TurnPixels<1>(source, lower, srcMaxX, srcMaxY, srcStride, rotStride);
+  else if (code == 3) TurnPixels<3>(source, lower, srcMaxX, srcMaxY, srcStride, rotStride);
+  else TurnPixels<2>(source, lower, srcMaxX, srcMaxY, srcStride, rotStride);
   return lower;
 }
 
-void DrawBitmap(FarPtr bits, uint16_t height, uint16_t widthBytes, int16_t dx, int16_t dy,
-                uint16_t srcMaxX, uint16_t srcMaxY, uint8_t orientation) {
+void DrawBitmap(FarPtr bits, uint16_t height, uint16_t widthBytes, int16_t dx, int16_t dy, uint16_t srcMaxX,
+                uint16_t srcMaxY, uint8_t orientation) {
   state.posX = Add16(state.posX, dx);
   state.posY = Add16(state.posY, dy);
   const int16_t x = state.posX;

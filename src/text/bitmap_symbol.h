@@ -6,8 +6,8 @@
 
 namespace gm720 {
 
-void DrawBitmap(FarPtr bits, uint16_t height, uint16_t widthBytes, int16_t dx, int16_t dy,
-                uint16_t srcMaxX, uint16_t srcMaxY, uint8_t orientation);
+void DrawBitmap(FarPtr bits, uint16_t height, uint16_t widthBytes, int16_t dx, int16_t dy, uint16_t srcMaxX,
+                uint16_t srcMaxY, uint8_t orientation);
 
 // Turns the source image (srcMaxY + 1 rows of (srcMaxX >> 3) + 1 bytes) by orientation 1..7
 // into the ScratchBuffer and returns where the result starts: the lower half, or the upper

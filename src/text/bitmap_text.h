@@ -94,8 +94,7 @@ void PlaceGlyphString(const CountedText& s, GlyphSink& sink) {
     const int32_t column = sx + 8 * i;
     if (column < 0) continue;
     if (column > kScreenWidth - 8) break;
-    sink.Glyph(s.Char(static_cast<uint8_t>(i)), static_cast<int16_t>(column),
-               static_cast<int16_t>(sy));
+    sink.Glyph(s.Char(static_cast<uint8_t>(i)), static_cast<int16_t>(column), static_cast<int16_t>(sy));
   }
 }
 

@@ -11,9 +11,7 @@ namespace {
 // Table entries are addressed by a 16-bit byte offset, so at most this many are usable.
 constexpr uint16_t kAddressableEntries = 0x8000;
 
-FarPtr ZoomEntry(uint16_t index) {
-  return FarPtr{static_cast<uint16_t>(index * 2), state.zoomTableSegment};
-}
+FarPtr ZoomEntry(uint16_t index) { return FarPtr{static_cast<uint16_t>(index * 2), state.zoomTableSegment}; }
 
 bool HaveZoomTable() { return state.zoomTableSegment != 0 && state.zoomTableEntries != 0; }
 

@@ -22,14 +22,14 @@ struct WideLineGroup {
 };
 
 constexpr WideLineGroup WideLineOffsets[8] = {
-    {{0, -1}, {0, -1}, {0, 1}, {0, 1}},   // 0 flat, zoom 1
-    {{-1, 0}, {-1, 0}, {1, 0}, {1, 0}},   // 1 steep
-    {{-1, 0}, {0, -1}, {0, 1}, {1, 0}},   // 2 45 degrees, dx and dy of opposite signs
-    {{0, -1}, {1, 0}, {-1, 0}, {0, 1}},   // 3 45 degrees, the same sign
-    {{0, -2}, {0, -2}, {0, 2}, {0, 2}},   // 4 flat, zoom 2
-    {{-2, 0}, {-2, 0}, {2, 0}, {2, 0}},   // 5 steep
-    {{-2, 0}, {0, -2}, {0, 2}, {2, 0}},   // 6 45 degrees, opposite signs
-    {{0, -2}, {2, 0}, {-2, 0}, {0, 2}},   // 7 45 degrees, the same sign
+    {{0, -1}, {0, -1}, {0, 1}, {0, 1}},  // 0 flat, zoom 1
+    {{-1, 0}, {-1, 0}, {1, 0}, {1, 0}},  // 1 steep
+    {{-1, 0}, {0, -1}, {0, 1}, {1, 0}},  // 2 45 degrees, dx and dy of opposite signs
+    {{0, -1}, {1, 0}, {-1, 0}, {0, 1}},  // 3 45 degrees, the same sign
+    {{0, -2}, {0, -2}, {0, 2}, {0, 2}},  // 4 flat, zoom 2
+    {{-2, 0}, {-2, 0}, {2, 0}, {2, 0}},  // 5 steep
+    {{-2, 0}, {0, -2}, {0, 2}, {2, 0}},  // 6 45 degrees, opposite signs
+    {{0, -2}, {2, 0}, {-2, 0}, {0, 2}},  // 7 45 degrees, the same sign
 };
 
 int WideLineClass(int16_t dx, int16_t dy) {

@@ -159,6 +159,7 @@ inline void PortWrite(Port port, uint8_t v) {
 inline void IntCall(uint8_t vector, IntRegs& regs) {
   uint16_t ax = regs.ax, bx = regs.bx, cx = regs.cx, dx = regs.dx;
   uint16_t si = regs.ds, di = regs.es;
+// clang-format off
 #define GM720_INT_CALL(n)                                                          \
   asm volatile(                                                                    \
       "pushw %%ds\n\t"                                                             \
@@ -174,6 +175,7 @@ inline void IntCall(uint8_t vector, IntRegs& regs) {
       : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si), "+D"(di)                 \
       :                                                                            \
       : "memory", "cc")
+  // clang-format on
   if (vector == 0x21) {
     GM720_INT_CALL(0x21);
   } else if (vector == 0x10) {

@@ -23,7 +23,9 @@ void AdapterModel::WritePort(uint16_t port, uint8_t value) {
   using platform::Port;
   switch (static_cast<Port>(port)) {
     case Port::CrtcIndex: crtcIndex = value & 0x1F; break;
-    case Port::CrtcData: if (crtcIndex < kCrtcRegisters) crtc[crtcIndex] = value; break;
+    case Port::CrtcData:
+      if (crtcIndex < kCrtcRegisters) crtc[crtcIndex] = value;
+      break;
     case Port::ModeControl: modeControl = value; break;
     case Port::ColorSelect: colorSelect = value; break;
     case Port::BankRegister:

@@ -36,8 +36,7 @@ bool DosMemory::Walk(std::vector<BlockInfo>& blocks) const {
     const uint16_t size = Word(static_cast<uint16_t>(mcb), 3);
     const uint32_t end = mcb + 1 + size;
     if (end > top_) return false;
-    blocks.push_back(BlockInfo{static_cast<uint16_t>(mcb + 1), size,
-                               Word(static_cast<uint16_t>(mcb), 1)});
+    blocks.push_back(BlockInfo{static_cast<uint16_t>(mcb + 1), size, Word(static_cast<uint16_t>(mcb), 1)});
     if (sig == 'Z') return end == top_;
     mcb = end;
   }
@@ -86,8 +85,7 @@ void DosMemory::Split(uint16_t mcb, uint16_t keep) {
   const uint16_t size = Word(mcb, 3);
   const uint16_t owner = Word(mcb, 1);
   SetBlock(mcb, 'M', owner, keep);
-  SetBlock(static_cast<uint16_t>(mcb + 1 + keep), sig, kOwnerFree,
-           static_cast<uint16_t>(size - keep - 1));
+  SetBlock(static_cast<uint16_t>(mcb + 1 + keep), sig, kOwnerFree, static_cast<uint16_t>(size - keep - 1));
 }
 
 DosReply DosMemory::Allocate(uint16_t paragraphs, uint16_t owner) {

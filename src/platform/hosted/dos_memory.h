@@ -28,7 +28,7 @@ enum DosError : uint16_t {
 inline constexpr uint16_t kRefusedRequest = 0xFF00;
 
 struct BlockInfo {
-  uint16_t segment;     // the block's own segment; its control block is the paragraph before
+  uint16_t segment;  // the block's own segment; its control block is the paragraph before
   uint16_t paragraphs;
   uint16_t owner;
 };

@@ -15,9 +15,7 @@ std::string Hex(uint32_t v, int digits) {
 
 namespace {
 
-std::string Where(FarPtr p) {
-  return Hex(p.segment, 4) + ":" + Hex(p.offset, 4);
-}
+std::string Where(FarPtr p) { return Hex(p.segment, 4) + ":" + Hex(p.offset, 4); }
 
 }  // namespace
 
@@ -87,8 +85,7 @@ void Machine::WriteByte(FarPtr p, uint8_t v) {
     return;
   }
   if (driverRunning_ && !MayWrite(linear)) {
-    Violation("write to " + Where(p) +
-              ", outside the driver's DOS blocks and the host cells of this call");
+    Violation("write to " + Where(p) + ", outside the driver's DOS blocks and the host cells of this call");
     if (linear >= (uint32_t{dos.Top()} << 4)) return;  // nothing is there to write
   }
   memory_[linear] = v;
@@ -142,9 +139,7 @@ void Machine::Dos(platform::IntRegs& regs) {
     case 0x48: reply = dos.Allocate(regs.bx, owner); break;
     case 0x49: reply = dos.Free(regs.es); break;
     case 0x4A: reply = dos.Resize(regs.es, regs.bx); break;
-    default:
-      Violation("unexpected DOS function " + Hex(function, 2) + "h");
-      return;
+    default: Violation("unexpected DOS function " + Hex(function, 2) + "h"); return;
   }
   regs.carry = !reply.ok;
   regs.ax = reply.ax;
