@@ -6,10 +6,10 @@
 //   - HostedBackend (hosted_backend.h): the hosted driver over the simulated PC, with entries
 //     reached through the dispatcher;
 //   - emulated::EmulatedBackend (host/emulated/emulated_backend.h): the real 16-bit image in
-//     an emulated PC (`gm720 run --image FILE`), which implements the same calls: LoadImage loads the MZ image with its fix-ups into
-//     the block, DriverInit and CallEntry make real far calls with the words pushed on the
-//     emulated stack, ReadState/ReadInfo decode the records from the image's data area, and
-//     the rest reads its model of memory, BIOS, DOS and the adapter.
+//     an emulated PC (`gm720 run --image FILE`), which implements the same calls: LoadImage loads the MZ
+//     image with its fix-ups into the block, DriverInit and CallEntry make real far calls with the words
+//     pushed on the emulated stack, ReadState/ReadInfo decode the records from the image's data area, and the
+//     rest reads its model of memory, BIOS, DOS and the adapter.
 //
 // The runner does everything a host does itself (allocating its blocks, placing data,
 // writing the LoadRecord, finding entries through the EntryTable in memory); a backend only

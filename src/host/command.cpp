@@ -140,7 +140,8 @@ void ListEntries(std::ostream& out) {
     for (int i = 0; i < e.argCount; ++i)
       args += (i ? ", " : "") + std::string(e.args[i].name) + ": " + KindText(e.args[i].kind);
     char head[64];
-    std::snprintf(head, sizeof head, "%4d  %-20s %5d  %-6s  ", slot, e.name, e.argBytes, ResultText(e.result));
+    std::snprintf(head, sizeof head, "%4d  %-20s %5d  %-6s  ", slot, e.name, e.argBytes,
+                  ResultText(e.result));
     out << head << (args.empty() ? "none" : args) << "\n";
   }
 }
@@ -163,7 +164,8 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
 
   Outputs o;
   std::string scriptPath, palette, imagePath;
-  CLI::App* run = app.add_subcommand("run", "Run a call script and write the screen, video memory and a report");
+  CLI::App* run =
+      app.add_subcommand("run", "Run a call script and write the screen, video memory and a report");
   run->add_option("SCRIPT", scriptPath, "the call script: one entry call a line")->required();
   run->add_option("--png", o.png, "write the screen as a PNG");
   run->add_option("--pgm", o.pgm, "write the screen as a binary PGM of pixel values 0 to 3");

@@ -12,8 +12,8 @@ inline constexpr uint16_t kLoadRecordOffset = 0x0000;
 inline constexpr uint16_t kLoadRecordBytes = 10;
 inline constexpr uint16_t kCallDataOffset = 0x0010;
 inline constexpr size_t kMaxCallData = 0x10000 - kCallDataOffset;
-inline constexpr uint16_t kHostBlockParagraphs = 0x100;  // grown only for a call with more data
-inline constexpr uint16_t kImageBlockParagraphs = 0x600; // more than the resident size, so a shrink shows
+inline constexpr uint16_t kHostBlockParagraphs = 0x100;   // grown only for a call with more data
+inline constexpr uint16_t kImageBlockParagraphs = 0x600;  // more than the resident size, so a shrink shows
 
 constexpr size_t AlignedItemBytes(size_t bytes) { return (bytes + 15) & ~size_t{15}; }
 

@@ -129,14 +129,11 @@ Json InfoJson(const DriverInfo& i) {
 namespace {
 
 Json Adapter(const AdapterSnapshot& a) {
-  return Json{{"modeControl", a.modeControl},
-              {"colorSelect", a.colorSelect},
-              {"bankRegister", a.bankRegister},
-              {"crtc", std::vector<unsigned>(a.crtc.begin(), a.crtc.begin() + 13)},
-              {"portWrites", a.portWrites},
-              {"bankRegisterWrites", a.bankRegisterWrites},
-              {"videoReads", a.videoReads},
-              {"videoWrites", a.videoWrites}};
+  return Json{
+      {"modeControl", a.modeControl},   {"colorSelect", a.colorSelect},
+      {"bankRegister", a.bankRegister}, {"crtc", std::vector<unsigned>(a.crtc.begin(), a.crtc.begin() + 13)},
+      {"portWrites", a.portWrites},     {"bankRegisterWrites", a.bankRegisterWrites},
+      {"videoReads", a.videoReads},     {"videoWrites", a.videoWrites}};
 }
 
 Json Dos(const Backend& be) {
@@ -162,7 +159,8 @@ Json BuildReport(const RunResult& run, const Backend& backend) {
   report["info"] = InfoJson(backend.ReadInfo());
   report["adapter"] = Adapter(backend.Adapter());
   const BiosSnapshot bios = backend.Bios();
-  report["bios"] = {{"mode", bios.mode}, {"page", bios.page}, {"cursorRow", bios.cursorRow}, {"cursorCol", bios.cursorCol}};
+  report["bios"] = {
+      {"mode", bios.mode}, {"page", bios.page}, {"cursorRow", bios.cursorRow}, {"cursorCol", bios.cursorCol}};
   report["dos"] = Dos(backend);
   Json violations = Json::array();
   for (const Violation& v : run.violations) violations.push_back(ViolationText(v));

@@ -52,7 +52,8 @@ class Runner {
     size_t data = 0;
     for (const Statement& s : script_.statements) {
       size_t bytes = 0;
-      for (const Argument& a : s.args) bytes += AlignedItemBytes(a.form == ArgForm::Out ? a.outBytes : a.data.size());
+      for (const Argument& a : s.args)
+        bytes += AlignedItemBytes(a.form == ArgForm::Out ? a.outBytes : a.data.size());
       data = std::max(data, bytes);
     }
     const uint16_t hostParagraphs =
@@ -130,7 +131,8 @@ class Runner {
     for (size_t i = 0; i < s.args.size(); ++i) {
       if (s.args[i].form != ArgForm::Out) continue;
       OutCell cell{spec.args[i].name, spec.args[i].kind, {}};
-      for (size_t k = 0; k < s.args[i].outBytes; ++k) cell.bytes.push_back(be_.Peek(Linear(placed.cells[i]) + k));
+      for (size_t k = 0; k < s.args[i].outBytes; ++k)
+        cell.bytes.push_back(be_.Peek(Linear(placed.cells[i]) + k));
       call.outs.push_back(std::move(cell));
     }
     Record(std::move(call));
@@ -138,7 +140,8 @@ class Runner {
 
   void Record(CallRecord call) {
     NewViolations found = be_.TakeViolations();
-    for (std::string& text : found.texts) result_.violations.push_back(Violation{call.line, call.entry, std::move(text)});
+    for (std::string& text : found.texts)
+      result_.violations.push_back(Violation{call.line, call.entry, std::move(text)});
     if (found.notKept > 0)
       result_.violations.push_back(
           Violation{call.line, call.entry, std::to_string(found.notKept) + " more findings, not kept"});
@@ -153,7 +156,8 @@ class Runner {
     const std::vector<sim::BlockInfo> blocks = MergedBlocks(be_.DosBlocks());
     const sim::BlockInfo* largest = nullptr;
     for (const sim::BlockInfo& b : blocks)
-      if (b.owner == sim::kOwnerFree && (largest == nullptr || b.paragraphs > largest->paragraphs)) largest = &b;
+      if (b.owner == sim::kOwnerFree && (largest == nullptr || b.paragraphs > largest->paragraphs))
+        largest = &b;
     const uint16_t n = s.a;
     const uint16_t size = largest ? largest->paragraphs : 0;
     if (n >= size)
@@ -175,9 +179,7 @@ class Runner {
       Fail(s.line, "@largest-free: DOS did not place the filler in the largest free block");
   }
 
-  uint16_t PeekWord(uint32_t at) const {
-    return static_cast<uint16_t>(be_.Peek(at) | be_.Peek(at + 1) << 8);
-  }
+  uint16_t PeekWord(uint32_t at) const { return static_cast<uint16_t>(be_.Peek(at) | be_.Peek(at + 1) << 8); }
   void PokeWord(uint32_t at, uint16_t v) {
     be_.Poke(at, static_cast<uint8_t>(v));
     be_.Poke(at + 1, static_cast<uint8_t>(v >> 8));

@@ -58,10 +58,10 @@ struct RunResult {
 // out cells from kCallDataOffset, each on a 16-byte boundary, out cells filled with 0xCC,
 // after the `clear` bytes the previous call used there are zeroed.
 struct PlacedCall {
-  std::vector<uint16_t> pushed;          // the words the host pushes, leftmost argument first
-  std::vector<sim::HostCell> writable;   // the out cells, each writable for this call only
-  std::vector<FarPtr> cells;             // per argument: where its item lies (data and out)
-  uint32_t extent = 0;                   // bytes used from kCallDataOffset
+  std::vector<uint16_t> pushed;         // the words the host pushes, leftmost argument first
+  std::vector<sim::HostCell> writable;  // the out cells, each writable for this call only
+  std::vector<FarPtr> cells;            // per argument: where its item lies (data and out)
+  uint32_t extent = 0;                  // bytes used from kCallDataOffset
 };
 
 PlacedCall PlaceCallData(Backend& backend, uint16_t hostSegment, const Statement& call, uint32_t clear);

@@ -69,7 +69,8 @@ class LineParser {
     long value = 0;
     if (t.quoted || !ParseNumber(t.text, value)) Fail(what + ": expected a number, got '" + t.text + "'");
     if (value < low || value > high)
-      Fail(what + ": " + t.text + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
+      Fail(what + ": " + t.text + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) +
+           ")");
     return static_cast<uint16_t>(value);
   }
 
@@ -227,7 +228,8 @@ Statement ParseCall(const LineParser& p, const std::vector<Token>& tokens) {
   const int slot = FindEntry(name.c_str());
   if (slot < 0 || tokens[0].quoted) {
     const std::string near = CaseInsensitiveMatch(name);
-    p.Fail("unknown entry '" + name + "'" + (near.empty() ? "" : " (names are case-sensitive: " + near + ")"));
+    p.Fail("unknown entry '" + name + "'" +
+           (near.empty() ? "" : " (names are case-sensitive: " + near + ")"));
   }
   const EntryDescription& e = EntryTable[slot];
   const size_t given = tokens.size() - 1;
@@ -308,7 +310,8 @@ Script ParseScript(std::string_view text, const std::string& name) {
     if (!tokens[0].quoted && head.starts_with("@")) {
       s = ParseDirective(p, tokens);
     } else if (!tokens[0].quoted && head == "DriverInit") {
-      if (tokens.size() < 2 || tokens.size() > 3) p.Fail("DriverInit takes a signature and an optional offset-8 word");
+      if (tokens.size() < 2 || tokens.size() > 3)
+        p.Fail("DriverInit takes a signature and an optional offset-8 word");
       s.kind = StatementKind::DriverInit;
       s.a = p.Number(tokens[1], "DriverInit: signature");
       s.b = tokens.size() == 3 ? p.Number(tokens[2], "DriverInit: offset 8") : 0xCCCC;

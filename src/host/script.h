@@ -23,7 +23,9 @@ namespace gm720::host {
 class ScriptError : public std::runtime_error {
  public:
   ScriptError(const std::string& file, int line, const std::string& message)
-      : std::runtime_error(file + ":" + std::to_string(line) + ": " + message), line_(line), message_(message) {}
+      : std::runtime_error(file + ":" + std::to_string(line) + ": " + message),
+        line_(line),
+        message_(message) {}
   int line() const { return line_; }
   const std::string& message() const { return message_; }
 

@@ -9,9 +9,11 @@ namespace {
 using ColorTest = DriverFixture;
 
 TEST_F(ColorTest, SetColorMapsThroughTheDefaultColorMap) {
+  // clang-format off
   const struct { uint16_t word; uint8_t index, pattern; } cases[] = {
       {0, 0, 0x00}, {1, 2, 0x55}, {3, 2, 0x55}, {4, 4, 0xAA}, {5, 4, 0xAA}, {6, 6, 0xFF},
       {8, 6, 0xFF}, {9, 2, 0x55}, {12, 4, 0xAA}, {15, 6, 0xFF}, {0x0103, 2, 0x55}};
+  // clang-format on
   for (const auto& c : cases) {
     Call("SetColor", {c.word});
     EXPECT_EQ(Call("GetColor").ax & 0xFF, c.index) << c.word;

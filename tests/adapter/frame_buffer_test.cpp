@@ -9,9 +9,11 @@ namespace {
 using FrameBufferTest = DriverFixture;
 
 TEST_F(FrameBufferTest, PixelAddressPicksOffsetAndBank) {
-  const struct { uint16_t x, y, offset; uint8_t bank; } cases[] = {
-      {0, 0, 0x0000, 0x00}, {719, 399, 0xC64F, 0x40}, {5, 6, 0x00B5, 0x40},
-      {3, 1, 0x8000, 0x00}, {4, 3, 0x8001, 0x40}, {719, 396, 0x464F, 0x00}};
+  const struct {
+    uint16_t x, y, offset;
+    uint8_t bank;
+  } cases[] = {{0, 0, 0x0000, 0x00}, {719, 399, 0xC64F, 0x40}, {5, 6, 0x00B5, 0x40},
+               {3, 1, 0x8000, 0x00}, {4, 3, 0x8001, 0x40},     {719, 396, 0x464F, 0x00}};
   pc.BeginDriverCall();
   for (const auto& c : cases) {
     EXPECT_EQ(PixelAddress(c.x, c.y), c.offset) << c.x << "," << c.y;

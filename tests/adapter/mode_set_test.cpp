@@ -13,8 +13,10 @@ Writes Log(const sim::AdapterModel& a) {
 }
 
 // R0..R12 of the two modes, as the 6845 must receive them.
+// clang-format off
 constexpr uint8_t kGraphicsCrtc[13] = {0x80, 0x5A, 0x62, 0x0F, 0x40, 0x03, 0x32, 0x38, 0x03, 0x03, 0x20, 0x00, 0x00};
 constexpr uint8_t kTextCrtc[13] = {0x71, 0x50, 0x5A, 0x0A, 0x1F, 0x06, 0x19, 0x1C, 0x02, 0x07, 0x06, 0x07, 0x00};
+// clang-format on
 
 Writes CrtcLoad(const uint8_t (&table)[13]) {
   Writes w;
@@ -109,11 +111,9 @@ TEST_F(ModeSetTest, CloseFromMode7BlanksTextMemoryAndReloadsThe6845) {
   Open();
   pc.adapter.portLog.clear();
   Call("CloseGraphics");
-  EXPECT_EQ(Log(pc.adapter), Join({{{0x398, 0x03}, {0x39A, 0x00}},
-                                   CrtcLoad(kTextCrtc),
-                                   {{0x398, 0x29}, {0x399, 0x00}}}));
-  for (uint32_t i = 0; i < 0x4000; i += 2)
-    ASSERT_EQ(pc.PeekWord(sim::Machine::kTextMemory + i), 0x0720) << i;
+  EXPECT_EQ(Log(pc.adapter),
+            Join({{{0x398, 0x03}, {0x39A, 0x00}}, CrtcLoad(kTextCrtc), {{0x398, 0x29}, {0x399, 0x00}}}));
+  for (uint32_t i = 0; i < 0x4000; i += 2) ASSERT_EQ(pc.PeekWord(sim::Machine::kTextMemory + i), 0x0720) << i;
   EXPECT_EQ(pc.biosModeCalls, std::vector<uint8_t>{7});
   for (int r = 0; r < 13; ++r) EXPECT_EQ(pc.adapter.crtc[r], kTextCrtc[r]);
 }

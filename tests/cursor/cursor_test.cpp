@@ -13,12 +13,14 @@ namespace gm720 {
 namespace {
 
 // The arrow's masks, row by row, written out by hand.
+// clang-format off
 constexpr uint8_t kAndTable[kSpriteRows][2] = {
     {0x0F, 0xFF}, {0x03, 0xFF}, {0x00, 0xFF}, {0x00, 0x3F}, {0x00, 0x0F}, {0x00, 0x03}, {0x00, 0x00}, {0x00, 0x00},
     {0x00, 0x0F}, {0x00, 0x0F}, {0x3C, 0x03}, {0xFC, 0x03}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}};
 constexpr uint8_t kOrTable[kSpriteRows][2] = {
     {0xC0, 0x00}, {0xF0, 0x00}, {0xFC, 0x00}, {0xFF, 0x00}, {0xFF, 0xC0}, {0xFF, 0xF0}, {0xFF, 0xFC}, {0xFF, 0x00},
     {0xF3, 0xC0}, {0xC3, 0xC0}, {0x00, 0xF0}, {0x00, 0xF0}, {0x00, 0x3C}, {0x00, 0x3C}, {0x00, 0x00}};
+// clang-format on
 
 // What the arrow's pixel (column c, row r) shows over a pixel of value `under`.
 int ArrowOver(int under, int c, int r) {
@@ -111,8 +113,8 @@ TEST_F(CursorTest, SpriteStaysInsideTheScreenEdges) {
   struct Case {
     int x, y, rows;  // rows 0: not shown
   };
-  const Case cases[] = {{712, 0, 15}, {713, 0, 0}, {0, 384, 15}, {0, 390, 9}, {0, 398, 1},
-                        {0, 399, 0}, {-1, 10, 0}, {10, -1, 0}};
+  const Case cases[] = {{712, 0, 15}, {713, 0, 0}, {0, 384, 15}, {0, 390, 9},
+                        {0, 398, 1},  {0, 399, 0}, {-1, 10, 0},  {10, -1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE("at " + std::to_string(c.x) + ", " + std::to_string(c.y));
     Paint(0x55);

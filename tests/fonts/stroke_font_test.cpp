@@ -135,8 +135,7 @@ TEST(StrokeFont, FixedGlyphsAreWordForWord) {
 TEST(StrokeFont, UnusedCodesShareTheBlankGlyphAndNothingElseDoes) {
   for (int c = 0; c < kStrokeMainGlyphs; ++c) {
     const bool blank = c >= 0x16 && c <= 0x20;
-    EXPECT_EQ(StrokeGlyph(static_cast<uint8_t>(c), false) == Blank(), blank)
-        << "main 0x" << std::hex << c;
+    EXPECT_EQ(StrokeGlyph(static_cast<uint8_t>(c), false) == Blank(), blank) << "main 0x" << std::hex << c;
   }
   for (int c = 0; c < kStrokeAlternateGlyphs; ++c) {
     const bool blank = c >= 0x1B;
@@ -185,10 +184,9 @@ TEST(StrokeWord, FieldsSignExtendAndStayApart) {
     int dx, dy;
   };
   const Case cases[] = {
-      {0x0000, false, 0, 0},     {0x8000, true, 0, 0},     {0x007F, false, 127, 0},
-      {0x0080, false, -128, 0},  {0x00FF, false, -1, 0},   {0x3F00, false, 0, 63},
-      {0x4000, false, 0, -64},   {0x7F00, false, 0, -1},   {0xC080, true, -128, -64},
-      {0xFFFF, true, -1, -1},    {0xBF7F, true, 127, 63},  {0x0308, false, 8, 3},
+      {0x0000, false, 0, 0},     {0x8000, true, 0, 0},   {0x007F, false, 127, 0}, {0x0080, false, -128, 0},
+      {0x00FF, false, -1, 0},    {0x3F00, false, 0, 63}, {0x4000, false, 0, -64}, {0x7F00, false, 0, -1},
+      {0xC080, true, -128, -64}, {0xFFFF, true, -1, -1}, {0xBF7F, true, 127, 63}, {0x0308, false, 8, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "word 0x" << std::hex << c.word);

@@ -36,8 +36,9 @@ class LifecycleTest : public DriverFixture {
 };
 
 TEST_F(LifecycleTest, ZoomTableBlockSizeFollowsTheLargestZoom) {
-  const struct { uint16_t maxZoom, paragraphs; } cases[] = {
-      {2, 181}, {10, 901}, {45, 4051}, {46, 4141}, {91, 8191}, {92, 4097}, {0, 4097}, {60000, 4097}};
+  const struct {
+    uint16_t maxZoom, paragraphs;
+  } cases[] = {{2, 181}, {10, 901}, {45, 4051}, {46, 4141}, {91, 8191}, {92, 4097}, {0, 4097}, {60000, 4097}};
   for (const auto& c : cases) {
     EXPECT_EQ(ZoomTableParagraphs(c.maxZoom), c.paragraphs) << c.maxZoom;
     Boot();
@@ -56,7 +57,7 @@ TEST_F(LifecycleTest, BuffersLandAtTheTopWithTheFreeMemoryBelowInOnePiece) {
   const uint16_t scratch = CellWord(scratchOut);
   EXPECT_EQ(info.scratchBuffer, (FarPtr{0, scratch}));
   EXPECT_EQ(info.scratchUpperHalf, (FarPtr{0x2000, scratch}));
-  EXPECT_EQ(table + 181, 0x9FFF);            // a zero-sized free block ends the chain
+  EXPECT_EQ(table + 181, 0x9FFF);                      // a zero-sized free block ends the chain
   EXPECT_EQ(scratch + kScratchParagraphs + 2, table);  // with a zero-sized block between
   EXPECT_EQ(pc.dos.LargestFree(), freeBefore - 181 - 1 - kScratchParagraphs - 1 - 2);
   EXPECT_EQ(state.builtZoom, 0xFFFF);

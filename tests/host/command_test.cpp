@@ -39,9 +39,9 @@ TEST_F(CommandTest, RunWritesEveryOutput) {
       "OpenGraphics out 4 out\n"
       "NullEntry 1 0x00B5 0x30\n"  // pixel (5, 6) = 3, through bank 0x40
       "NullEntry 2 3 0x5A\n");     // byte 3 of the ScratchBuffer
-  const Outcome o = Gm720({"run", script, "--png", dir / "s.png", "--pgm", dir / "s.pgm", "--vram", dir / "v.bin",
-                           "--scratch", dir / "scratch.bin", "--port-log", dir / "ports.txt", "--report", "-",
-                           "--scale", "3", "--palette", "gray"},
+  const Outcome o = Gm720({"run", script, "--png", dir / "s.png", "--pgm", dir / "s.pgm", "--vram",
+                           dir / "v.bin", "--scratch", dir / "scratch.bin", "--port-log", dir / "ports.txt",
+                           "--report", "-", "--scale", "3", "--palette", "gray"},
                           &backend);
   ASSERT_EQ(o.status, kExitOk) << o.err;
   EXPECT_EQ(o.err, "");
@@ -92,7 +92,8 @@ TEST_F(CommandTest, PictureOptionsReachThePngAndTheDirective) {
                         Case{{"--palette", "000000,111111,222222,#ABCDEF"}, 720, 400, 0xABCDEF},
                         Case{{"--palette", "cga1"}, 720, 400, 0xAAAAAA}}) {
     HostedBackend backend(&TestDriver);
-    const std::string script = Script("OpenGraphics out 4 out\nNullEntry 1 0x00B5 0x30\n@png " + (dir / "at.png") + "\n");
+    const std::string script =
+        Script("OpenGraphics out 4 out\nNullEntry 1 0x00B5 0x30\n@png " + (dir / "at.png") + "\n");
     std::vector<std::string> args{"run", script, "--png", dir / "s.png"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const Outcome o = Gm720(args, &backend);
@@ -127,14 +128,17 @@ TEST_F(CommandTest, ARefusedCallIsAScriptError) {
 }
 
 TEST_F(CommandTest, ViolationsGiveStatus3WithTheReportAndStandardError) {
-  const std::string script = Script("# the maxXOut pointer aims at the BIOS data area\nGetScreenExtent ptr:0040:0000 out\n");
+  const std::string script =
+      Script("# the maxXOut pointer aims at the BIOS data area\nGetScreenExtent ptr:0040:0000 out\n");
   const Outcome o = Gm720({"run", script, "--report", dir / "r.json"});
   EXPECT_EQ(o.status, kExitViolations);
   const Json report = Json::parse(ReadText(dir / "r.json"));
   ASSERT_EQ(report["violations"].size(), 2u);  // both bytes of the word
   EXPECT_EQ(report["violations"][0],
-            "line 2, GetScreenExtent: write to 0040:0000, outside the driver's DOS blocks and the host cells of this call");
-  EXPECT_NE(o.err.find(script + ":2: violation in GetScreenExtent: write to 0040:0000"), std::string::npos) << o.err;
+            "line 2, GetScreenExtent: write to 0040:0000, outside the driver's DOS blocks and the host cells "
+            "of this call");
+  EXPECT_NE(o.err.find(script + ":2: violation in GetScreenExtent: write to 0040:0000"), std::string::npos)
+      << o.err;
   EXPECT_EQ(report["calls"][1]["out"]["maxYOut"], 399);
 }
 
@@ -229,7 +233,8 @@ TEST(Examples, EveryScriptRunsCleanly) {
     if (file.path().extension() != ".calls") continue;
     ++scripts;
     ScratchDir dir;
-    const Outcome o = Gm720({"run", file.path().string(), "--report", dir / "r.json", "--png", dir / "s.png"});
+    const Outcome o =
+        Gm720({"run", file.path().string(), "--report", dir / "r.json", "--png", dir / "s.png"});
     EXPECT_EQ(o.status, kExitOk) << file.path() << "\n" << o.err;
   }
   EXPECT_GT(scripts, 0);

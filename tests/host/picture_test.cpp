@@ -106,8 +106,9 @@ TEST(Picture, DirectivesWriteTheScreenAsItIsAtTheirLine) {
       "NullEntry 1 0x00B5 0x30\n"  // (5, 6) = 3
       "@pgm early.pgm\n"
       "@png early.png\n"
-      "NullEntry 0 0 0xC0\n"       // (0, 0) = 3
-      "@pgm " + (dir / "late.pgm") + "\n",
+      "NullEntry 0 0 0xC0\n"  // (0, 0) = 3
+      "@pgm " +
+          (dir / "late.pgm") + "\n",
       &TestDriver);
   cwd.reset();
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "frame/image_layout.h"
-#include "host/host_memory.h"
 #include "host/harness_support.h"
+#include "host/host_memory.h"
 
 namespace gm720::host::testing {
 namespace {
@@ -32,7 +32,8 @@ DispatchResult Recorder(int slot, const uint16_t* pushed, int count) {
     }
     const FarPtr p{pushed[w + 1], pushed[w]};  // the segment is pushed first
     std::vector<uint8_t> bytes;
-    for (int k = 0; k < 24; ++k) bytes.push_back(sim::theMachine.Peek(sim::Machine::Linear(p.segment, p.offset) + k));
+    for (int k = 0; k < 24; ++k)
+      bytes.push_back(sim::theMachine.Peek(sim::Machine::Linear(p.segment, p.offset) + k));
     c.pointers.push_back(p);
     c.pointed.push_back(bytes);
     w += 2;
@@ -59,8 +60,8 @@ TEST(ScriptRun, ImplicitQuietInitComesFirstAsLineZero) {
   const uint16_t image = BlockOf(r.report, "image");
   char table[16];
   std::snprintf(table, sizeof table, "%04X:0073", image);
-  EXPECT_EQ(init["loadRecord"], Json({{"interfaceCode", 13}, {"entryTable", table},
-                                      {"hostSignature", 0xA55A}, {"offset8", 4}}));
+  EXPECT_EQ(init["loadRecord"],
+            Json({{"interfaceCode", 13}, {"entryTable", table}, {"hostSignature", 0xA55A}, {"offset8", 4}}));
   EXPECT_EQ(r.report["calls"][1]["entry"], "GetColor");
   EXPECT_EQ(r.report["calls"][1]["slot"], 7);
   EXPECT_EQ(r.report["calls"][1]["ax"], 0x0F);
@@ -82,7 +83,7 @@ TEST(ScriptRun, ExplicitInitTakesItsSignatureAndOffset8) {
   EXPECT_EQ(r.report["calls"][0]["line"], 2);
   EXPECT_EQ(r.report["calls"][0]["loadRecord"]["hostSignature"], 0x1234);
   EXPECT_EQ(r.report["calls"][0]["loadRecord"]["offset8"], 0x5555);  // not written
-  EXPECT_EQ(r.report["calls"][1]["loadRecord"]["offset8"], 4);        // preset 0xCCCC, then written
+  EXPECT_EQ(r.report["calls"][1]["loadRecord"]["offset8"], 4);       // preset 0xCCCC, then written
   EXPECT_EQ(r.report["dos"]["stdout"], std::string(SignOnNotice, 79) + std::string(SignOnNotice, 79));
   EXPECT_EQ(r.report["dos"]["blocks"][2]["paragraphs"], 0x4D0);
   EXPECT_EQ(r.report["dos"]["blocks"].size(), 4u);  // what the shrink freed merged with the rest
@@ -132,7 +133,8 @@ DispatchResult DescriptorWriter(int slot, const uint16_t* pushed, int count) {
 }
 
 TEST(ScriptRun, OutCellsAreReportedByParameterName) {
-  const Ran r = RunText("OpenGraphics out 4 out\nGetScreenExtent out out\nReadScreenRows 0 1 out\n", &DescriptorWriter);
+  const Ran r =
+      RunText("OpenGraphics out 4 out\nGetScreenExtent out out\nReadScreenRows 0 1 out\n", &DescriptorWriter);
   const Json& calls = r.report["calls"];
   const uint16_t scratch = calls[1]["out"]["scratchSegOut"];
   EXPECT_EQ(calls[1]["out"]["status"], 0);
@@ -158,10 +160,10 @@ TEST(ScriptRun, ReportCarriesStateInfoAdapterAndBios) {
   EXPECT_EQ(s["rasterOp"], "xor");
   ASSERT_EQ(s["colorMap"].size(), 16u);
   EXPECT_EQ(s["textBuffer"]["chars"].get<std::string>().size(), 510u);
-  for (const char* field : {"cursorX", "cursorY", "cursorShown", "cursorStyle", "cursorSize", "currentColor", "zoom",
-                            "builtZoom", "clipXMin", "clipYMin", "clipXMax", "clipYMax", "originX", "originY",
-                            "zoomTableSegment", "alternateGlyphPending", "screenRectSaved", "drawPattern",
-                            "currentBank"})
+  for (const char* field :
+       {"cursorX", "cursorY", "cursorShown", "cursorStyle", "cursorSize", "currentColor", "zoom", "builtZoom",
+        "clipXMin", "clipYMin", "clipXMax", "clipYMax", "originX", "originY", "zoomTableSegment",
+        "alternateGlyphPending", "screenRectSaved", "drawPattern", "currentBank"})
     EXPECT_TRUE(s.contains(field)) << field;
   std::vector<uint16_t> driverBlocks{BlockOf(r.report, "driver", 0), BlockOf(r.report, "driver", 1)};
   std::vector<uint16_t> buffers{s["zoomTableSegment"], r.report["calls"][1]["out"]["scratchSegOut"]};
@@ -190,7 +192,8 @@ class DistinctRecords : public HostedBackend {
     DriverState s;
     s.cursorX = -101, s.cursorY = -102, s.cursorShown = 0xF1, s.cursorStyle = 0xF2, s.cursorSize = -103;
     s.currentColor = 0xF3, s.zoom = 0xFF01, s.builtZoom = 0xFF02, s.posX = -104, s.posY = -105;
-    s.clipXMin = -106, s.clipYMin = -107, s.clipXMax = -108, s.clipYMax = -109, s.originX = -110, s.originY = -111;
+    s.clipXMin = -106, s.clipYMin = -107, s.clipXMax = -108, s.clipYMax = -109, s.originX = -110,
+    s.originY = -111;
     s.savedState = SavedState{0xF4, 0xFF03, -112, -113, -114, -115, -116, -117, -118, -119};
     s.zoomTableSegment = 0xFF04, s.graphicsOn = 0xF5, s.alternateGlyphPending = 0xF6;
     s.savedBiosMode = 0xF7, s.savedBiosPage = 0xF8, s.screenRectSaved = 0xF9, s.drawPattern = 0xFA;
@@ -202,13 +205,16 @@ class DistinctRecords : public HostedBackend {
   }
 };
 
-DispatchResult HighRegisters(int, const uint16_t*, int) { return DispatchResult{DispatchStatus::Ok, 0x8000, 0xFFFF}; }
+DispatchResult HighRegisters(int, const uint16_t*, int) {
+  return DispatchResult{DispatchStatus::Ok, 0x8000, 0xFFFF};
+}
 
 TEST(ScriptRun, ReportFieldsKeepTheirNamesAndSignedness) {
   DistinctRecords backend(&HighRegisters);
   const Json r = BuildReport(RunScript(ParseScript("GetScratchBuffer\n", "t.calls"), backend), backend);
   EXPECT_EQ(r["calls"][1]["ax"], 0x8000);  // registers are unsigned
   EXPECT_EQ(r["calls"][1]["dx"], 0xFFFF);
+  // clang-format off
   const Json expected = {
       {"cursorX", -101}, {"cursorY", -102}, {"cursorShown", 0xF1}, {"cursorStyle", 0xF2}, {"cursorSize", -103},
       {"currentColor", 0xF3}, {"zoom", 0xFF01}, {"builtZoom", 0xFF02}, {"posX", -104}, {"posY", -105},
@@ -216,18 +222,24 @@ TEST(ScriptRun, ReportFieldsKeepTheirNamesAndSignedness) {
       {"originY", -111}, {"zoomTableSegment", 0xFF04}, {"graphicsOn", 0xF5}, {"alternateGlyphPending", 0xF6},
       {"savedBiosMode", 0xF7}, {"savedBiosPage", 0xF8}, {"screenRectSaved", 0xF9}, {"drawPattern", 0xFA},
       {"currentBank", 0xFB}};
+  // clang-format on
   for (const auto& [name, value] : expected.items()) EXPECT_EQ(r["state"][name], value) << name;
+  // clang-format off
   EXPECT_EQ(r["state"]["savedState"],
             Json({{"color", 0xF4}, {"zoom", 0xFF03}, {"posX", -112}, {"posY", -113}, {"clipXMin", -114},
                   {"clipYMin", -115}, {"clipXMax", -116}, {"clipYMax", -117}, {"originX", -118}, {"originY", -119}}));
+  // clang-format on
   EXPECT_EQ(r["state"]["textBuffer"]["count"], 0xFC);
   EXPECT_EQ(r["state"]["textBuffer"]["chars"].get<std::string>(), std::string(508, '0') + "AB");
+  // clang-format off
   EXPECT_EQ(r["info"], Json({{"maxX", -120}, {"maxY", -121}, {"screenWidth", 0xFF05}, {"colorCount", 0xFF06},
                              {"scratchBuffer", "ABCD:0000"}, {"scratchUpperHalf", "ABCD:2000"}}));
+  // clang-format on
 }
 
 TEST(ScriptRun, BiosStartsInMode3AndTheDirectiveSetsItWithoutAPort) {
-  EXPECT_EQ(RunText("GetColor\n").report["bios"], Json({{"mode", 3}, {"page", 0}, {"cursorRow", 0}, {"cursorCol", 0}}));
+  EXPECT_EQ(RunText("GetColor\n").report["bios"],
+            Json({{"mode", 3}, {"page", 0}, {"cursorRow", 0}, {"cursorCol", 0}}));
   const Ran r = RunText("@bios-mode 0x13 1\n@bios-mode 0x40\n@bios-mode 6 5\n");
   EXPECT_EQ(r.report["bios"]["mode"], 6);
   EXPECT_EQ(r.report["bios"]["page"], 5);
@@ -254,9 +266,10 @@ TEST(ScriptRun, RunTimeErrorsNameTheLine) {
     const char* text;
     const char* what;
   };
-  for (const Case& c : {Case{"GetColor\n@largest-free 0xFFFF\n", "t.calls:2: @largest-free: 65535 is not smaller"},
-                        Case{"GetColor\nNullEntry 5 0 0\n", "t.calls:2: NullEntry: wrong number of argument words"},
-                        Case{"@png /nonexistent-dir/x.png\n", "t.calls:1: @png: cannot write /nonexistent-dir/x.png"}}) {
+  for (const Case& c :
+       {Case{"GetColor\n@largest-free 0xFFFF\n", "t.calls:2: @largest-free: 65535 is not smaller"},
+        Case{"GetColor\nNullEntry 5 0 0\n", "t.calls:2: NullEntry: wrong number of argument words"},
+        Case{"@png /nonexistent-dir/x.png\n", "t.calls:1: @png: cannot write /nonexistent-dir/x.png"}}) {
     try {
       RunText(c.text, &TestDriver);
       ADD_FAILURE() << "ran: " << c.text;
@@ -269,14 +282,16 @@ TEST(ScriptRun, RunTimeErrorsNameTheLine) {
 TEST(ScriptRun, FindingsOfAMisbehavingDriverAreAttributedToTheirCall) {
   const Ran r = RunText(
       "OpenGraphics out 4 out\n"
-      "NullEntry 0 0 0xFF\n"       // inside the screen: fine
-      "NullEntry 3 0x10 1\n"       // into the BIOS data area
-      "NullEntry 4 0 1\n"          // below the displayed rows
+      "NullEntry 0 0 0xFF\n"             // inside the screen: fine
+      "NullEntry 3 0x10 1\n"             // into the BIOS data area
+      "NullEntry 4 0 1\n"                // below the displayed rows
       "GetScreenExtent ptr:40:0 out\n",  // an out pointer at memory the driver may not write
       &TestDriver);
   const std::vector<std::string> v = r.report["violations"];
   ASSERT_EQ(v.size(), 4u);
-  EXPECT_EQ(v[0], "line 3, NullEntry: write to 0040:0010, outside the driver's DOS blocks and the host cells of this call");
+  EXPECT_EQ(v[0],
+            "line 3, NullEntry: write to 0040:0010, outside the driver's DOS blocks and the host cells of "
+            "this call");
   EXPECT_EQ(v[1].rfind("line 4, NullEntry: video write at offset 4650 of bank 0x00", 0), 0u) << v[1];
   EXPECT_EQ(v[2].rfind("line 5, GetScreenExtent: write to 0040:0000", 0), 0u) << v[2];
   EXPECT_EQ(v[3].rfind("line 5, GetScreenExtent: write to 0040:0001", 0), 0u) << v[3];

@@ -28,7 +28,8 @@ TEST(ScriptParse, CommentsAndBlankLinesKeepLineNumbers) {
 }
 
 TEST(ScriptParse, NumbersFillAWordAtBothEnds) {
-  const Script s = Parse("MoveTo -32768 65535\nSetColor 0x0103\nMoveTo 0XfF 0\nMoveTo 0x000000000001F -0000000000032768\n");
+  const Script s = Parse(
+      "MoveTo -32768 65535\nSetColor 0x0103\nMoveTo 0XfF 0\nMoveTo 0x000000000001F -0000000000032768\n");
   EXPECT_EQ(s.statements[0].args[0].number, 0x8000);
   EXPECT_EQ(s.statements[0].args[1].number, 0xFFFF);
   EXPECT_EQ(s.statements[1].args[0].number, 0x0103);  // a byte argument still pushes the word
@@ -107,40 +108,40 @@ TEST_P(ScriptErrors, StopAtTheLineWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parser, ScriptErrors,
-    ::testing::Values(
-        BadLine{"MoveTo 1 2\nmoveto 1 2\n", 2, "unknown entry 'moveto' (names are case-sensitive: MoveTo)"},
-        BadLine{"Frobnicate\n", 1, "unknown entry 'Frobnicate'"},
-        BadLine{"MoveTo 1\n", 1, "MoveTo takes 2 arguments (x, y), got 1"},
-        BadLine{"GetColor 1\n", 1, "takes 0 arguments"},
-        BadLine{"MoveTo 65536 0\n", 1, "does not fit a 16-bit word"},
-        BadLine{"MoveTo -32769 0\n", 1, "does not fit a 16-bit word"},
-        BadLine{"MoveTo 0 99999999999999999999\n", 1, "does not fit a 16-bit word"},
-        BadLine{"MoveTo 0x1000000000 0\n", 1, "does not fit a 16-bit word"},
-        BadLine{"MoveTo 12a 0\n", 1, "expected a number, got '12a'"},
-        BadLine{"MoveTo -0x10 0\n", 1, "expected a number"},
-        BadLine{"MoveTo \"1\" 0\n", 1, "expected a number, got a string"},
-        BadLine{"SetColor out\n", 1, "expected a number"},
-        BadLine{"DrawText 5 0 0\n", 1, "expected a far pointer"},
-        BadLine{"DrawText out 0 0\n", 1, "out is only for the parameters an entry writes"},
-        BadLine{"GetScreenExtent \"x\" out\n", 1, "a string is only for string parameters"},
-        BadLine{"DrawText \"abc 0 0\n", 1, "without its closing quote"},
-        BadLine{"DrawText \"a\"b 0 0\n", 1, "text after the closing quote"},
-        BadLine{"DrawText \"\\q\" 0 0\n", 1, "unknown escape \\q"},
-        BadLine{"DrawText \"\\x4\" 0 0\n", 1, "\\x takes two hex digits"},
-        BadLine{"DrawText bytes:0 0 0\n", 1, "even number of hex digits"},
-        BadLine{"DrawText bytes:zz 0 0\n", 1, "not a hex byte"},
-        BadLine{"DrawText bytes: 0 0\n", 1, "even number of hex digits"},
-        BadLine{"DrawPointList 1 words:1,,2\n", 1, "expected a number"},
-        BadLine{"DrawPointList 1 words:70000\n", 1, "does not fit"},
-        BadLine{"GetScreenExtent ptr:12345:0 out\n", 1, "1 to 4 hex digits"},
-        BadLine{"GetScreenExtent ptr:12 out\n", 1, "ptr:SSSS:OOOO"},
-        BadLine{"DriverInit\n", 1, "DriverInit takes a signature"},
-        BadLine{"DriverInit 1 2 3\n", 1, "DriverInit takes a signature"},
-        BadLine{"@bios-mode 256\n", 1, "out of range (0 to 255)"},
-        BadLine{"@bios-mode 3 8\n", 1, "out of range (0 to 7)"},
-        BadLine{"@largest-free -1\n", 1, "out of range"},
-        BadLine{"@png\n", 1, "@png takes one file name"},
-        BadLine{"@frame 1\n", 1, "unknown directive '@frame'"}));
+    ::testing::Values(BadLine{"MoveTo 1 2\nmoveto 1 2\n", 2,
+                              "unknown entry 'moveto' (names are case-sensitive: MoveTo)"},
+                      BadLine{"Frobnicate\n", 1, "unknown entry 'Frobnicate'"},
+                      BadLine{"MoveTo 1\n", 1, "MoveTo takes 2 arguments (x, y), got 1"},
+                      BadLine{"GetColor 1\n", 1, "takes 0 arguments"},
+                      BadLine{"MoveTo 65536 0\n", 1, "does not fit a 16-bit word"},
+                      BadLine{"MoveTo -32769 0\n", 1, "does not fit a 16-bit word"},
+                      BadLine{"MoveTo 0 99999999999999999999\n", 1, "does not fit a 16-bit word"},
+                      BadLine{"MoveTo 0x1000000000 0\n", 1, "does not fit a 16-bit word"},
+                      BadLine{"MoveTo 12a 0\n", 1, "expected a number, got '12a'"},
+                      BadLine{"MoveTo -0x10 0\n", 1, "expected a number"},
+                      BadLine{"MoveTo \"1\" 0\n", 1, "expected a number, got a string"},
+                      BadLine{"SetColor out\n", 1, "expected a number"},
+                      BadLine{"DrawText 5 0 0\n", 1, "expected a far pointer"},
+                      BadLine{"DrawText out 0 0\n", 1, "out is only for the parameters an entry writes"},
+                      BadLine{"GetScreenExtent \"x\" out\n", 1, "a string is only for string parameters"},
+                      BadLine{"DrawText \"abc 0 0\n", 1, "without its closing quote"},
+                      BadLine{"DrawText \"a\"b 0 0\n", 1, "text after the closing quote"},
+                      BadLine{"DrawText \"\\q\" 0 0\n", 1, "unknown escape \\q"},
+                      BadLine{"DrawText \"\\x4\" 0 0\n", 1, "\\x takes two hex digits"},
+                      BadLine{"DrawText bytes:0 0 0\n", 1, "even number of hex digits"},
+                      BadLine{"DrawText bytes:zz 0 0\n", 1, "not a hex byte"},
+                      BadLine{"DrawText bytes: 0 0\n", 1, "even number of hex digits"},
+                      BadLine{"DrawPointList 1 words:1,,2\n", 1, "expected a number"},
+                      BadLine{"DrawPointList 1 words:70000\n", 1, "does not fit"},
+                      BadLine{"GetScreenExtent ptr:12345:0 out\n", 1, "1 to 4 hex digits"},
+                      BadLine{"GetScreenExtent ptr:12 out\n", 1, "ptr:SSSS:OOOO"},
+                      BadLine{"DriverInit\n", 1, "DriverInit takes a signature"},
+                      BadLine{"DriverInit 1 2 3\n", 1, "DriverInit takes a signature"},
+                      BadLine{"@bios-mode 256\n", 1, "out of range (0 to 255)"},
+                      BadLine{"@bios-mode 3 8\n", 1, "out of range (0 to 7)"},
+                      BadLine{"@largest-free -1\n", 1, "out of range"},
+                      BadLine{"@png\n", 1, "@png takes one file name"},
+                      BadLine{"@frame 1\n", 1, "unknown directive '@frame'"}));
 
 TEST(ScriptParse, CountedStringsHoldAtMost255Characters) {
   EXPECT_NO_THROW(Parse("DrawText \"" + std::string(255, 'x') + "\" 0 0\n"));

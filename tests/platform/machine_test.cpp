@@ -35,9 +35,11 @@ class MachineTest : public ::testing::Test {
 };
 
 TEST_F(MachineTest, VideoWritesOutsideTheDisplayedRowsAreRecorded) {
+  // clang-format off
   const struct { uint16_t offset; bool outside; } cases[] = {
       {0x0000, false}, {0x464F, false}, {0x4650, true}, {0x7FFF, true},
       {0x8000, false}, {0xC64F, false}, {0xC650, true}, {0xFFFF, true}};
+  // clang-format on
   for (const auto& c : cases) {
     for (uint8_t bank : {0x3F, 0x7F}) {
       platform::PortWrite(platform::Port::BankRegister, bank);
@@ -56,6 +58,7 @@ TEST_F(MachineTest, VideoWritesOutsideTheDisplayedRowsAreRecorded) {
 TEST_F(MachineTest, WritesReachOnlyTheDriversBlocksAndTheDeclaredCells) {
   const FarPtr cell{0x10, host};
   const uint32_t cellLinear = Machine::Linear(host, 0x10);
+  // clang-format off
   const struct { FarPtr at; bool allowed; } cases[] = {
       {cell, true}, {FarPtr{0x11, host}, true}, {FarPtr{0x12, host}, false},  // a two-byte cell
       {FarPtr{0x0F, host}, false},
@@ -67,6 +70,7 @@ TEST_F(MachineTest, WritesReachOnlyTheDriversBlocksAndTheDeclaredCells) {
       {FarPtr{0, 0xB000}, false}, {FarPtr{0x4000, 0xB800}, false},  // no memory there
       {FarPtr{0x3FFF, 0xB800}, true},                      // text memory
   };
+  // clang-format on
   for (const auto& c : cases) {
     // The byte already there, so that the control blocks stay whole.
     const uint8_t same = pc.Peek(Machine::Linear(c.at.segment, c.at.offset));

@@ -146,8 +146,8 @@ TEST_F(GlyphTest, BitmapRowsUnderXorTwiceRestoreAndOffScreenImagesAreRefused) {
   EXPECT_EQ(Banks(), before);
   Run([] { SetNormalMode(); });
   Run([&] {
-    DrawBitmapRows(image, 2, 2, 705, 10);   // one column past the right edge
-    DrawBitmapRows(image, 2, 2, 10, 399);   // one row past the bottom
+    DrawBitmapRows(image, 2, 2, 705, 10);  // one column past the right edge
+    DrawBitmapRows(image, 2, 2, 10, 399);  // one row past the bottom
     DrawBitmapRows(image, 0, 2, 10, 10);
     DrawBitmapRows(image, 2, 0, 10, 10);
     DrawBitmapRows(image, 65535, 255, 10, 10);

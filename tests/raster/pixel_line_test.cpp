@@ -19,16 +19,16 @@ struct LineCase {
 // One case of each kind, in the order the rasteriser tests them, with the tie and the
 // byte changes of the diagonals.
 const std::vector<LineCase> kLines = {
-    {5, 7, 5, 7, {{5, 7}}},                                                // single point
+    {5, 7, 5, 7, {{5, 7}}},                                                  // single point
     {3, 9, 9, 9, {{3, 9}, {4, 9}, {5, 9}, {6, 9}, {7, 9}, {8, 9}, {9, 9}}},  // horizontal
-    {6, 1, 6, 4, {{6, 1}, {6, 2}, {6, 3}, {6, 4}}},                        // vertical
-    {3, 10, 0, 13, {{3, 10}, {2, 11}, {1, 12}, {0, 13}}},                  // diagonal, leftwards
-    {5, 0, 2, 3, {{5, 0}, {4, 1}, {3, 2}, {2, 3}}},                        // leftwards across a byte
-    {2, 5, 6, 9, {{2, 5}, {3, 6}, {4, 7}, {5, 8}, {6, 9}}},                // rightwards across a byte
-    {0, 0, 2, 1, {{0, 0}, {1, 0}, {2, 1}}},                                // x-major tie stays on the row
+    {6, 1, 6, 4, {{6, 1}, {6, 2}, {6, 3}, {6, 4}}},                          // vertical
+    {3, 10, 0, 13, {{3, 10}, {2, 11}, {1, 12}, {0, 13}}},                    // diagonal, leftwards
+    {5, 0, 2, 3, {{5, 0}, {4, 1}, {3, 2}, {2, 3}}},                          // leftwards across a byte
+    {2, 5, 6, 9, {{2, 5}, {3, 6}, {4, 7}, {5, 8}, {6, 9}}},                  // rightwards across a byte
+    {0, 0, 2, 1, {{0, 0}, {1, 0}, {2, 1}}},                                  // x-major tie stays on the row
     {0, 1, 2, 0, {{0, 1}, {1, 1}, {2, 0}}},
     {0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
-    {0, 0, 1, 2, {{0, 0}, {0, 1}, {1, 2}}},                                // y-major tie
+    {0, 0, 1, 2, {{0, 0}, {0, 1}, {1, 2}}},  // y-major tie
     {4, 0, 0, 9, {{4, 0}, {4, 1}, {3, 2}, {3, 3}, {2, 4}, {2, 5}, {1, 6}, {1, 7}, {0, 8}, {0, 9}}},
 };
 
@@ -37,10 +37,8 @@ TEST_F(PixelLineTest, EveryCaseAndItsReverseSetExactlyItsPixels) {
     for (bool reversed : {false, true}) {
       ClearScreen();
       Run([&] {
-        if (reversed)
-          DrawScreenLine(c.x2, c.y2, c.x1, c.y1);
-        else
-          DrawScreenLine(c.x1, c.y1, c.x2, c.y2);
+        if (reversed) DrawScreenLine(c.x2, c.y2, c.x1, c.y1);
+        else DrawScreenLine(c.x1, c.y1, c.x2, c.y2);
       });
       EXPECT_EQ(Lit(), c.pixels) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2
                                  << (reversed ? " reversed" : "");
@@ -100,8 +98,8 @@ TEST_F(PixelLineTest, HorizontalRunsUseEdgeMasksAtTheEndsOnly) {
     std::vector<uint8_t> bytes;  // from byte x1 >> 2
   };
   const Case cases[] = {
-      {1, 2, {0x3C, 0x00}},  {1, 5, {0x3F, 0xF0, 0x00}}, {0, 3, {0xFF, 0x00}},
-      {0, 4, {0xFF, 0xC0}},  {3, 4, {0x03, 0xC0}},       {2, 14, {0x0F, 0xFF, 0xFF, 0xFC}},
+      {1, 2, {0x3C, 0x00}}, {1, 5, {0x3F, 0xF0, 0x00}}, {0, 3, {0xFF, 0x00}},
+      {0, 4, {0xFF, 0xC0}}, {3, 4, {0x03, 0xC0}},       {2, 14, {0x0F, 0xFF, 0xFF, 0xFC}},
   };
   const int y = 5;
   for (const Case& c : cases) {
@@ -142,8 +140,7 @@ TEST_F(PixelLineTest, AVerticalRunStepsRowsAndWritesTheBankOnlyOnAChange) {
 TEST_F(PixelLineTest, BresenhamWritesTheBankOfEveryPixel) {
   const Counts c = Count([] { DrawScreenLine(0, 0, 9, 3); });  // rows 0,0,1,1,1,2,2,2,3,3
   EXPECT_EQ(c.writes, 10u);
-  EXPECT_EQ(c.bankValues,
-            (std::vector<uint8_t>{0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F}));
+  EXPECT_EQ(c.bankValues, (std::vector<uint8_t>{0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F}));
 }
 
 TEST_F(PixelLineTest, DashesStartWithTwoPixelsAtTheLeftOrTopEnd) {
@@ -164,10 +161,8 @@ TEST_F(PixelLineTest, DashesStartWithTwoPixelsAtTheLeftOrTopEnd) {
       // Drawn twice, far apart: the phase restarts at every call.
       Run([&] {
         for (int dy : {0, 200}) {
-          if (reversed)
-            DrawDashedScreenLine(c.x2, c.y2 + dy, c.x1, c.y1 + dy);
-          else
-            DrawDashedScreenLine(c.x1, c.y1 + dy, c.x2, c.y2 + dy);
+          if (reversed) DrawDashedScreenLine(c.x2, c.y2 + dy, c.x1, c.y1 + dy);
+          else DrawDashedScreenLine(c.x1, c.y1 + dy, c.x2, c.y2 + dy);
         }
       });
       Pixels expected = c.pixels;
@@ -180,9 +175,9 @@ TEST_F(PixelLineTest, DashesStartWithTwoPixelsAtTheLeftOrTopEnd) {
 
 // Ends off the screen are refused whole; runs given backwards are drawn forwards.
 TEST_F(PixelLineTest, HostileEndsWriteNothingAndBackwardRunsAreOrdered) {
-  const int16_t bad[][4] = {{-1, 0, 10, 0},     {0, 0, 720, 0},  {0, 0, 0, 400},      {5, -1, 5, 10},
-                            {0, 0, 32767, 100}, {-32768, -32768, 719, 399},           {719, 399, 720, 400},
-                            {100, 100, 100, -5}};
+  const int16_t bad[][4] = {{-1, 0, 10, 0},       {0, 0, 720, 0},     {0, 0, 0, 400},
+                            {5, -1, 5, 10},       {0, 0, 32767, 100}, {-32768, -32768, 719, 399},
+                            {719, 399, 720, 400}, {100, 100, 100, -5}};
   Run([&] {
     for (const auto& l : bad) {
       DrawScreenLine(l[0], l[1], l[2], l[3]);
@@ -197,8 +192,8 @@ TEST_F(PixelLineTest, HostileEndsWriteNothingAndBackwardRunsAreOrdered) {
     DrawScreenLine(12, 30, 8, 30);
     DrawScreenLine(40, 33, 40, 30);
   });
-  EXPECT_EQ(Lit(), (Pixels{{8, 30}, {9, 30}, {10, 30}, {11, 30}, {12, 30},
-                           {40, 30}, {40, 31}, {40, 32}, {40, 33}}));
+  EXPECT_EQ(Lit(),
+            (Pixels{{8, 30}, {9, 30}, {10, 30}, {11, 30}, {12, 30}, {40, 30}, {40, 31}, {40, 32}, {40, 33}}));
 }
 
 }  // namespace

@@ -28,8 +28,12 @@ class RasterFixture : public DriverFixture {
     pc.EndDriverCall();
   }
 
-  void Color(uint8_t host) { Run([&] { SetColor(host); }); }
-  void Xor() { Run([] { SetXorMode(); }); }
+  void Color(uint8_t host) {
+    Run([&] { SetColor(host); });
+  }
+  void Xor() {
+    Run([] { SetXorMode(); });
+  }
 
   // Every non-zero pixel of the screen.
   Pixels Lit() const {
@@ -48,9 +52,7 @@ class RasterFixture : public DriverFixture {
   }
 
   // The frame byte holding (x, y).
-  uint8_t& FrameByte(int x, int y) {
-    return pc.adapter.Bank((y & 2) ? 1 : 0)[RowTable.start[y] + (x >> 2)];
-  }
+  uint8_t& FrameByte(int x, int y) { return pc.adapter.Bank((y & 2) ? 1 : 0)[RowTable.start[y] + (x >> 2)]; }
 
   void SetPixel(int x, int y, int v) {
     uint8_t& b = FrameByte(x, y);

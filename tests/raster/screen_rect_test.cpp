@@ -36,7 +36,7 @@ class ScreenRectTest : public RasterFixture {
 
 // Narrow, wide, one-column and one-pixel rectangles, with ends at every pixel of a byte
 // and rows 1 to 6 through both halves of both banks.
-const int kRects[][4] = {{1, 1, 2, 6}, {1, 1, 5, 6},   {3, 0, 4, 3},     {0, 0, 3, 0},    {10, 20, 10, 30},
+const int kRects[][4] = {{1, 1, 2, 6},     {1, 1, 5, 6},  {3, 0, 4, 3},   {0, 0, 3, 0},      {10, 20, 10, 30},
                          {10, 20, 10, 20}, {6, 9, 6, 12}, {2, 5, 717, 8}, {0, 397, 719, 399}};
 
 TEST_F(ScreenRectTest, EraseInvertAndFillTouchExactlyTheirPixels) {

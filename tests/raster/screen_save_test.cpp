@@ -23,8 +23,8 @@ class ScreenSaveTest : public RasterFixture {
   void Restore() { Call("RestoreScreenRect"); }
   FarPtr Capture(int y, int count) {
     const FarPtr desc = Cell(2);
-    Call("ReadScreenRows", {static_cast<uint16_t>(y), static_cast<uint16_t>(count), desc.segment, desc.offset},
-         {desc});
+    Call("ReadScreenRows",
+         {static_cast<uint16_t>(y), static_cast<uint16_t>(count), desc.segment, desc.offset}, {desc});
     return desc;
   }
 
@@ -93,7 +93,8 @@ TEST_F(ScreenSaveTest, ARestorePutsEachSavedByteBackWhereItCameFrom) {
       for (int x = 0; x < 720; x += 4) {
         const uint8_t was = before[((y & 2) ? 0x10000 : 0) + RowTable.start[y] + (x >> 2)];
         const bool saved = y >= r[1] && y <= r[3] && x >= (r[0] & ~3) && x <= r[2];
-        ASSERT_EQ(FrameByte(x, y), saved ? was : uint8_t(~was)) << r[0] << "," << r[1] << " at " << x << "," << y;
+        ASSERT_EQ(FrameByte(x, y), saved ? was : uint8_t(~was))
+            << r[0] << "," << r[1] << " at " << x << "," << y;
       }
   }
 }
@@ -161,7 +162,8 @@ TEST_F(ScreenSaveTest, ASaveThatFillsTheBufferExactlyComesBack) {
   Restore();
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 720; ++x)
-      ASSERT_EQ(Pixel(x, y), x < 512 && y < 128 ? saved[static_cast<size_t>(y * 512 + x)] : 0) << x << "," << y;
+      ASSERT_EQ(Pixel(x, y), x < 512 && y < 128 ? saved[static_cast<size_t>(y * 512 + x)] : 0)
+          << x << "," << y;
 }
 
 // Refused: a save larger than the buffer or off the screen, a capture count outside

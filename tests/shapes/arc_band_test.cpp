@@ -37,8 +37,7 @@ TEST(IntegerSqrtTest, NamedValues) {
 TEST(IntegerSqrtTest, EveryGuessClassAndEveryNUpTo200000) {
   for (uint32_t n = 0; n <= 200000; ++n) ASSERT_TRUE(IsRoundedRoot(n, IntegerSqrt(n))) << n;
   const uint32_t kLast = 32767u * 32768u - 1;
-  for (uint32_t n = 200000; n < kLast - 7919; n += 7919)
-    ASSERT_TRUE(IsRoundedRoot(n, IntegerSqrt(n))) << n;
+  for (uint32_t n = 200000; n < kLast - 7919; n += 7919) ASSERT_TRUE(IsRoundedRoot(n, IntegerSqrt(n))) << n;
   for (uint32_t n : {0x3FFFu, 0x4000u, 0x7FFFu, 0x8000u, 0xFFFFu, 0x10000u, kLast})
     EXPECT_TRUE(IsRoundedRoot(n, IntegerSqrt(n))) << n;
 }
@@ -55,8 +54,8 @@ TEST(ScaleToRadiusTest, RoundsHalfUpSymmetrically) {
     uint16_t len;
     int32_t want;
   };
-  for (const Case c : {Case{-17, 20, 20, -17}, Case{-17, 30, 20, -26}, Case{17, 30, 20, 26},
-                       Case{1, 1, 2, 1}, Case{-1, 1, 2, -1},  // 0.5 rounds away from zero
+  for (const Case c : {Case{-17, 20, 20, -17}, Case{-17, 30, 20, -26}, Case{17, 30, 20, 26}, Case{1, 1, 2, 1},
+                       Case{-1, 1, 2, -1},  // 0.5 rounds away from zero
                        Case{1, 1, 3, 0}, Case{0, 30, 20, 0}, Case{5, 7, 5, 7},
                        Case{32767, 32767, 32767, 32767}, Case{3, 10, 0, 30}})  // len 0 as 1
     EXPECT_EQ(ScaleToRadius(c.v, c.rho, c.len), c.want) << c.v << " " << c.rho << " " << c.len;
@@ -68,13 +67,12 @@ TEST(BandHalfTest, TheHalfTable) {
     int16_t ax, ay, bx, by;
     H want;
   };
-  for (const Case c : {
-           Case{1, 0, 0, 5, H::Right}, Case{1, 0, 3, 0, H::Right}, Case{1, 0, -1, 0, H::None},
-           Case{-1, 0, 0, 5, H::Left}, Case{-1, 0, -4, 2, H::Left}, Case{-1, 0, 1, 0, H::None},
-           Case{0, 3, 2, 0, H::Right}, Case{0, 3, -2, 0, H::Left},
-           Case{0, -5, 0, 5, H::Right},  // up then down: clockwise through the right
-           Case{0, 5, 0, -5, H::Left},   // down then up: through the left
-           Case{0, 4, 0, 4, H::Right}, Case{0, 0, 0, 0, H::Right}}) {
+  for (const Case c : {Case{1, 0, 0, 5, H::Right}, Case{1, 0, 3, 0, H::Right}, Case{1, 0, -1, 0, H::None},
+                       Case{-1, 0, 0, 5, H::Left}, Case{-1, 0, -4, 2, H::Left}, Case{-1, 0, 1, 0, H::None},
+                       Case{0, 3, 2, 0, H::Right}, Case{0, 3, -2, 0, H::Left},
+                       Case{0, -5, 0, 5, H::Right},  // up then down: clockwise through the right
+                       Case{0, 5, 0, -5, H::Left},   // down then up: through the left
+                       Case{0, 4, 0, 4, H::Right}, Case{0, 0, 0, 0, H::Right}}) {
     EXPECT_EQ(ChooseBandHalf(c.ax, c.ay, c.bx, c.by), c.want)
         << c.ax << "," << c.ay << " " << c.bx << "," << c.by;
   }
@@ -132,7 +130,6 @@ TEST(StraightEdgeTest, OnePointPerRowOrColumnRoundedTowardZero) {
   // The example's first edge, Aout (15, -26) to Ain (11, -17), reaches row -20 at x 13.
   EXPECT_EQ(EdgePoints({11, -17}, {15, -26})[6], (P{13, -20}));
 }
-
 
 // ---- the band on the screen ------------------------------------------------------------
 
@@ -301,8 +298,8 @@ TEST_F(ArcBandTest, ZoomedBandsShowEveryWorldRowOnceAndWhole) {
   struct Case {
     int cx, cy, x1, y1, x2, y2, r, w;
   };
-  for (const Case c : {Case{300, 200, 380, 150, 340, 280, 35, 14},
-                       Case{300, 600, 220, 560, 290, 690, 50, 31}}) {
+  for (const Case c :
+       {Case{300, 200, 380, 150, 340, 280, 35, 14}, Case{300, 600, 220, 560, 290, 690, 50, 31}}) {
     // The world picture, drawn at zoom 1 through the window of 400 rows that holds the band.
     const int top = c.cy < 400 ? 0 : 400;
     Window(0, top, 719, top + 399);

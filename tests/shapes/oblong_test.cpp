@@ -51,8 +51,8 @@ TEST_F(OblongTest, SmallCirclesPlotEveryOctantPoint) {
 
 TEST_F(OblongTest, OblongOutlinesAreTwoSidesAndTwoHalfCircles) {
   Oblong(100, 100, 4, 2, 0);
-  PixelSet expected = Around(100, 100, {{3, 2}, {3, -2}, {-3, 2}, {-3, -2}, {4, 0}, {-4, 0}, {4, 1},
-                                        {4, -1}, {-4, 1}, {-4, -1}});
+  PixelSet expected = Around(
+      100, 100, {{3, 2}, {3, -2}, {-3, 2}, {-3, -2}, {4, 0}, {-4, 0}, {4, 1}, {4, -1}, {-4, 1}, {-4, -1}});
   for (int x = 98; x <= 102; ++x) {
     expected.emplace(x, 102);
     expected.emplace(x, 98);
@@ -79,9 +79,9 @@ TEST_F(OblongTest, FilledShapesAreFilledCirclesAndTracks) {
   pc.EndDriverCall();
   EXPECT_EQ(SetPixels(), disc);
 
-  for (auto [rx, ry, x1, y1, x2, y2, width] :
-       {std::array<int, 7>{4, 2, 98, 100, 102, 100, 5}, {3, 9, 100, 94, 100, 106, 7},
-        {5, 1, 96, 100, 104, 100, 3}}) {
+  for (auto [rx, ry, x1, y1, x2, y2, width] : {std::array<int, 7>{4, 2, 98, 100, 102, 100, 5},
+                                               {3, 9, 100, 94, 100, 106, 7},
+                                               {5, 1, 96, 100, 104, 100, 3}}) {
     ClearScreen();
     Xor();  // so that the order and count of the writes show too
     Oblong(100, 100, rx, ry, 1);

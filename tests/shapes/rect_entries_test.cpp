@@ -16,9 +16,7 @@ class RectEntriesTest : public WorldFixture {
     Window(0, 0, 719, 399);
   }
 
-  void Rect(const char* entry, int x1, int y1, int x2, int y2) {
-    Call(entry, {W(x1), W(y1), W(x2), W(y2)});
-  }
+  void Rect(const char* entry, int x1, int y1, int x2, int y2) { Call(entry, {W(x1), W(y1), W(x2), W(y2)}); }
 
   static PixelSet Block(int x1, int y1, int x2, int y2) {
     PixelSet s;

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
-#include <initializer_list>
-#include <map>
 #include <utility>
 
 #include "shapes/filled_circle.h"
@@ -32,8 +32,8 @@ TEST(TrackArithmetic, ApproximateLength) {
     uint16_t length;
   };
   const Case cases[] = {
-      {3, 6, 6},    {4, 3, 5},   {10, 4, 11},         {40, 30, 50},   {-40, 30, 50},
-      {0, 0, 1},    {0, -7, 7},  {21845, 21845, 30893}, {-32768, 0, 32768}, {-32768, -32768, 46341},
+      {3, 6, 6}, {4, 3, 5},  {10, 4, 11},           {40, 30, 50},       {-40, 30, 50},
+      {0, 0, 1}, {0, -7, 7}, {21845, 21845, 30893}, {-32768, 0, 32768}, {-32768, -32768, 46341},
   };
   for (const Case& c : cases) EXPECT_EQ(ApproximateLength(c.dx, c.dy), c.length) << c.dx << "," << c.dy;
 }
@@ -59,15 +59,19 @@ TEST(TrackArithmetic, CornersOfEachCase) {
   for (const Case& c : cases) {
     const TrackShape t = ShapeTrack(c.x1, c.y1, c.x2, c.y2, c.width);
     EXPECT_EQ(t.kind, c.kind) << c.x2 << "," << c.y2;
-    EXPECT_EQ((std::pair<int, int>{t.a1.x, t.a1.y}), (std::pair<int, int>{c.a1x, c.a1y})) << c.x2 << "," << c.y2;
-    EXPECT_EQ((std::pair<int, int>{t.b1.x, t.b1.y}), (std::pair<int, int>{c.b1x, c.b1y})) << c.x2 << "," << c.y2;
-    EXPECT_EQ((std::pair<int, int>{t.a2.x, t.a2.y}), (std::pair<int, int>{c.a2x, c.a2y})) << c.x2 << "," << c.y2;
-    EXPECT_EQ((std::pair<int, int>{t.b2.x, t.b2.y}), (std::pair<int, int>{c.b2x, c.b2y})) << c.x2 << "," << c.y2;
+    EXPECT_EQ((std::pair<int, int>{t.a1.x, t.a1.y}), (std::pair<int, int>{c.a1x, c.a1y}))
+        << c.x2 << "," << c.y2;
+    EXPECT_EQ((std::pair<int, int>{t.b1.x, t.b1.y}), (std::pair<int, int>{c.b1x, c.b1y}))
+        << c.x2 << "," << c.y2;
+    EXPECT_EQ((std::pair<int, int>{t.a2.x, t.a2.y}), (std::pair<int, int>{c.a2x, c.a2y}))
+        << c.x2 << "," << c.y2;
+    EXPECT_EQ((std::pair<int, int>{t.b2.x, t.b2.y}), (std::pair<int, int>{c.b2x, c.b2y}))
+        << c.x2 << "," << c.y2;
   }
 }
 
 TEST(TrackArithmetic, DiagonalOffsetsByWidth) {
-  const std::pair<int16_t, int> offsets[] = {{0, 0}, {1, 0}, {3, 1},  {4, 2},  {5, 2},  {7, 2},
+  const std::pair<int16_t, int> offsets[] = {{0, 0}, {1, 0},  {3, 1},  {4, 2},  {5, 2},  {7, 2},
                                              {9, 3}, {11, 4}, {13, 4}, {15, 5}, {21, 7}, {32767, 11585}};
   for (auto [width, off] : offsets) {
     const TrackShape t = ShapeTrack(0, 0, 10, 10, width);
@@ -152,7 +156,7 @@ TEST_F(TrackTest, OutlineIsTheFourEdgesInOrder) {
 
 TEST_F(TrackTest, GeneralBodyFromTheSpanTable) {
   Track(10, 10, 20, 14, 3, 1);
-  const int rows[][3] = {{9, 10, 11}, {10, 10, 13}, {11, 10, 16}, {12, 12, 18},
+  const int rows[][3] = {{9, 10, 11},  {10, 10, 13}, {11, 10, 16}, {12, 12, 18},
                          {13, 14, 20}, {14, 17, 20}, {15, 19, 20}};
   PixelSet expected;
   for (const auto& r : rows)
@@ -161,9 +165,11 @@ TEST_F(TrackTest, GeneralBodyFromTheSpanTable) {
 }
 
 TEST_F(TrackTest, DiagonalBodyIsTheLineFamily) {
+  // clang-format off
   const PixelSet expected =
       Lines({{-2, 1, 9, 12}, {-2, 2, 8, 12}, {1, -2, 12, 9}, {2, -2, 12, 8}, {-1, 0, 10, 11},
              {-1, 1, 9, 11}, {0, -1, 11, 10}, {1, -1, 11, 9}, {0, 0, 10, 10}});
+  // clang-format on
   Track(0, 0, 10, 10, 5, 1);
   const PixelSet body = SetPixels();
   EXPECT_EQ(body, expected);
@@ -178,7 +184,7 @@ TEST_F(TrackTest, BodyMeetsItsOutlineAtEveryZoom) {
     int x1, y1, x2, y2, width;
   };
   const Case cases[] = {{100, 100, 400, 230, 31}, {500, 90, 130, 300, 17}, {200, 300, 230, 100, 40},
-                        {300, 200, 310, 203, 3},  {120, 80, 420, 80, 15},   {100, 100, 100, 300, 8}};
+                        {300, 200, 310, 203, 3},  {120, 80, 420, 80, 15},  {100, 100, 100, 300, 8}};
   for (int zoom : {1, 2, 3}) {
     Zoom(zoom);
     for (const Case& c : cases) {
@@ -201,8 +207,10 @@ TEST_F(TrackTest, ZoomedBodyCutByTheWindowMeetsTheCutOutline) {
   for (int zoom : {2, 3}) {
     Zoom(zoom);
     const int xmin = 1000, ymin = 500;  // world corner of the window
-    for (auto [x1, y1, x2, y2] : {std::array<int, 4>{800, 700, 1500, 800}, {1200, 300, 1350, 1100},
-                                  {900, 400, 1700, 1000}, {1500, 1000, 1000, 350},
+    for (auto [x1, y1, x2, y2] : {std::array<int, 4>{800, 700, 1500, 800},
+                                  {1200, 300, 1350, 1100},
+                                  {900, 400, 1700, 1000},
+                                  {1500, 1000, 1000, 350},
                                   {1100, 900, 1800, 700}}) {
       // The same mapping through a window that takes in the whole track.
       Clip(xmin - kLeft * zoom, ymin - kTop * zoom, xmin + 600 * zoom, ymin + 299 * zoom);
@@ -229,7 +237,8 @@ TEST_F(TrackTest, ZoomedBodyCutByTheWindowMeetsTheCutOutline) {
         ASSERT_TRUE(whole.count(y)) << what << " row " << y;
         // Rows whose uncut body passes the edge column reach it; a row that ends within a
         // pixel of that column may end on it or where the cut outline does.
-        const bool beyondLeft = whole.at(y).first < kLeft, beyondRight = whole.at(y).second > kRight;
+        const bool beyondLeft = whole.at(y).first < kLeft;
+        const bool beyondRight = whole.at(y).second > kRight;
         const auto o = outline.count(y) ? outline.at(y) : std::pair<int, int>{kRight + 1, kLeft - 1};
         if (beyondLeft || whole.at(y).first > kLeft + 1 || ends.first != kLeft) {
           EXPECT_EQ(ends.first, beyondLeft ? kLeft : o.first) << what << " row " << y;

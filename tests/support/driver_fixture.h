@@ -30,9 +30,7 @@ class DriverFixture : public ::testing::Test {
 
   void SetUp() override { Boot(); }
 
-  void TearDown() override {
-    EXPECT_TRUE(pc.violations.empty()) << Violations();
-  }
+  void TearDown() override { EXPECT_TRUE(pc.violations.empty()) << Violations(); }
 
   void Boot(const sim::MachineOptions& options = {}) {
     pc.PowerOn(options);

@@ -149,8 +149,8 @@ TEST_F(BitmapSymbolTest, TransformRefusesWhatDoesNotFitAHalf) {
     bool done;
   };
   // (srcMaxX + 9) * (srcMaxY + 9) may reach 65527 = 77 * 851.
-  const Case cases[] = {{68, 842, 5, true}, {842, 68, 1, true}, {68, 843, 5, false},
-                        {65535, 65535, 1, false}, {4, 6, 0, false}, {4, 6, 8, false}};
+  const Case cases[] = {{68, 842, 5, true},       {842, 68, 1, true}, {68, 843, 5, false},
+                        {65535, 65535, 1, false}, {4, 6, 0, false},   {4, 6, 8, false}};
   const FarPtr src = Put(kCorner5x7);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.srcMaxX) + " x " + std::to_string(c.srcMaxY));
@@ -171,11 +171,8 @@ TEST_F(BitmapSymbolTest, OrientationZeroDrawsTheHostImageAndLeavesTheScratchBuff
   Draw(Put({0xA5, 0x0F, 0xFF, 0x00, 0x81, 0x81}), 3, 2, 3, 4, 4, 6, 0);
   EXPECT_EQ(state.posX, 103);
   EXPECT_EQ(state.posY, 54);
-  EXPECT_EQ(Screen(102, 53, 18, 5), (Picture{"..................",
-                                             ".X.X..X.X....XXXX.",
-                                             ".XXXXXXXX.........",
-                                             ".X......XX......X.",
-                                             ".................."}));
+  EXPECT_EQ(Screen(102, 53, 18, 5), (Picture{"..................", ".X.X..X.X....XXXX.", ".XXXXXXXX.........",
+                                             ".X......XX......X.", ".................."}));
   EXPECT_EQ(PixelsSet(), 4 + 4 + 8 + 4);
   EXPECT_TRUE(ScratchIs(0xEE));
 }
@@ -205,7 +202,7 @@ std::vector<uint8_t> Patterned() {
 struct ClipCase {
   const char* name;
   int zoom;
-  int16_t x, y;         // image's top-left in world units (after the move)
+  int16_t x, y;  // image's top-left in world units (after the move)
   int widthBytes, height;
   int firstByte, bytes;  // image bytes expected on the screen
   int firstRow, rows;    // image rows expected on the screen
@@ -234,10 +231,8 @@ TEST_F(BitmapSymbolTest, ClipsInWholeRowsAndWholeBytes) {
     SCOPED_TRACE(c.name);
     ClearScreen();
     Call("SetZoom", {u(c.zoom)});
-    if (c.zoom == 1)
-      Window(100, 50, 400, 300, 10, 20);
-    else
-      Window(100, 50, 100 + 2 * 301 - 1, 50 + 2 * 251 - 1, 10, 20);
+    if (c.zoom == 1) Window(100, 50, 400, 300, 10, 20);
+    else Window(100, 50, 100 + 2 * 301 - 1, 50 + 2 * 251 - 1, 10, 20);
     At(0, 0);
     Draw(bits, c.height, c.widthBytes, c.x, c.y);
     EXPECT_EQ(state.posX, c.x);

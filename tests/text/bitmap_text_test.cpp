@@ -46,6 +46,7 @@ TEST_F(BitmapTextTest, ConvertZStringCountsUpToMaxLenPlusOneAnd255) {
     std::string text;  // placed with a zero byte after it
     int16_t maxLen;
     int count;
+    // clang-format off
   } cases[] = {
       {"ABCDE", 3, 4},    {"ABCDE", 10, 5},  {"", 0, 0},        {"A", 0, 1},
       {"ABCDE", 4, 5},    {"ABCDE", 5, 5},   {long400, 253, 254}, {long400, 254, 255},
@@ -53,6 +54,7 @@ TEST_F(BitmapTextTest, ConvertZStringCountsUpToMaxLenPlusOneAnd255) {
       // A negative maxLen is outside the interface: the string comes out empty.
       {"ABCDE", -1, 0},   {"ABCDE", -2, 0},  {"ABCDE", -32768, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Convert(c.maxLen, Zero(c.text));
     EXPECT_EQ(Buffer(), c.text.substr(0, c.count)) << c.text.size() << " chars, maxLen " << c.maxLen;
@@ -92,6 +94,7 @@ TEST_F(BitmapTextTest, WholeStringTestsAndCharacterPlaces) {
     std::string text;
     int16_t x, y;
     std::vector<PlacedGlyph> placed;
+    // clang-format off
   } cases[] = {
       {"last column that fits", 0, 0, 719, 399, 0, 0, "A", 711, 100, {{'A', 711, 100}}},
       {"one column short of the edge", 0, 0, 719, 399, 0, 0, "A", 712, 100, {}},
@@ -114,6 +117,7 @@ TEST_F(BitmapTextTest, WholeStringTestsAndCharacterPlaces) {
       {"origin above the screen", 0, 0, 719, 399, 0, -100, "A", 0, 100, {}},
       {"origin left of the screen", 0, 0, 719, 399, -10, 0, "ABC", 0, 100, {{'C', 6, 100}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Window(c.xmin, c.ymin, c.xmax, c.ymax, c.ox, c.oy);
     EXPECT_EQ(Place(Counted(c.text), c.x, c.y), c.placed) << c.what;
@@ -150,22 +154,27 @@ TEST_F(BitmapTextTest, OnlyZoomOneDrawsAndThePositionStaysAtTheReference) {
 }
 
 TEST_F(BitmapTextTest, GlyphsGapsAndOverbarsOnTheScreen) {
+  // A, a control code, A, an overbarred A, g.
+  // clang-format off
+  const char* sample = "A\x05" "A\xC1" "g";
+  // clang-format on
   Window(0, 0, 719, 399);
-  const FarPtr text = Counted("A\x05" "A\xC1" "g");
+  const FarPtr text = Counted(sample);
   Call("DrawText", {text.segment, text.offset, 101, 50});
-  EXPECT_EQ(Lit(), GlyphPixels("A\x05" "A\xC1" "g", 101, 50));
+  EXPECT_EQ(Lit(), GlyphPixels(sample, 101, 50));
   // The bar above the window's top row still goes down.
   ClearScreen();
   Window(0, 43, 719, 399, 0, 43);
   Call("DrawText", {text.segment, text.offset, 101, 50});
-  EXPECT_EQ(Lit(), GlyphPixels("A\x05" "A\xC1" "g", 101, 50));
+  EXPECT_EQ(Lit(), GlyphPixels(sample, 101, 50));
 }
 
 TEST_F(BitmapTextTest, ZeroTerminatedTextGoesThroughTheTextBuffer) {
   Window(0, 0, 719, 399, 20, 30);
   const FarPtr text = Zero("Hello, world");
   Call("MoveTo", {300, 300});
-  Call("DrawZTextRel", {4, text.segment, text.offset, static_cast<uint16_t>(-200), static_cast<uint16_t>(-100)});
+  Call("DrawZTextRel",
+       {4, text.segment, text.offset, static_cast<uint16_t>(-200), static_cast<uint16_t>(-100)});
   EXPECT_EQ(Lit(), GlyphPixels("Hello", 120, 230));
   EXPECT_EQ(state.posX, 100);
   EXPECT_EQ(state.posY, 200);
@@ -179,7 +188,9 @@ TEST_F(BitmapTextTest, XorTwiceRestoresTheScreen) {
   Scribble();
   const auto before = Banks();
   Xor();
+  // clang-format off
   const FarPtr text = Counted("Xor \xC1" "bc");
+  // clang-format on
   for (int i = 0; i < 2; ++i) Call("DrawText", {text.segment, text.offset, 3, 9});
   EXPECT_EQ(Banks(), before);
 }

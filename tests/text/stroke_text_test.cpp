@@ -36,8 +36,8 @@ std::vector<Stroke> CapitalA(int16_t x, int16_t y, int16_t s) {
     return Stroke{static_cast<int16_t>(x + ux * s), static_cast<int16_t>(y + uy * s),
                   static_cast<int16_t>(dx * s), static_cast<int16_t>(dy * s)};
   };
-  return {at(0, 0, 0, -6), at(0, -6, 1, -1), at(1, -7, 2, 0), at(3, -7, 1, 1), at(4, -6, 0, 6),
-          at(4, -3, -4, 0)};
+  return {at(0, 0, 0, -6), at(0, -6, 1, -1), at(1, -7, 2, 0),
+          at(3, -7, 1, 1), at(4, -6, 0, 6),  at(4, -3, -4, 0)};
 }
 
 std::vector<Stroke> Bar(int16_t x, int16_t y, int16_t length) { return {{x, y, length, 0}}; }
@@ -79,7 +79,9 @@ TEST_F(StrokeTextTest, NegativeSizeSetsAColumn) {
   EXPECT_EQ(Trace("AAA", 50, 50, -1), CapitalA(50, 50, 1) + CapitalA(50, 60, 1) + CapitalA(50, 70, 1));
   EXPECT_EQ(Trace("AA", 50, 50, -3), CapitalA(50, 50, 3) + CapitalA(50, 80, 3));
   // The main pulse stops 18 units on, so the next character is 10 units right of the column.
+  // clang-format off
   const auto strokes = Trace("\x13" "A", 50, 50, -1);
+  // clang-format on
   ASSERT_EQ(strokes.size(), 5u + 6u);
   EXPECT_EQ(std::vector<Stroke>(strokes.begin() + 5, strokes.end()), CapitalA(60, 60, 1));
 }
@@ -102,8 +104,8 @@ TEST_F(StrokeTextTest, AlternateTableServesOnlyTheFirstCharacter) {
   state.alternateGlyphPending = 1;
   const auto twoPulses = Trace("\x13\x13", 0, 100, 2);
   // The large pulse's runs are 16 long at size 2, the small one's 12.
-  EXPECT_EQ(Runs(twoPulses, 100), (std::vector<Stroke>{{0, 100, 16, 0}, {32, 100, 16, 0},
-                                                       {48, 100, 12, 0}, {72, 100, 12, 0}}));
+  EXPECT_EQ(Runs(twoPulses, 100),
+            (std::vector<Stroke>{{0, 100, 16, 0}, {32, 100, 16, 0}, {48, 100, 12, 0}, {72, 100, 12, 0}}));
   state.alternateGlyphPending = 1;
   EXPECT_EQ(Trace("AA", 0, 100, 1), CapitalA(0, 100, 1) + CapitalA(8, 100, 1));
 }

@@ -21,8 +21,7 @@ PixelSet ReferenceLine(int x1, int y1, int x2, int y2) {
   if (a >= b) {
     if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
     const int step = y2 >= y1 ? 1 : -1;
-    for (int i = 0; i <= a; ++i)
-      s.insert({x1 + i, y1 + step * (a == 0 ? 0 : (2 * i * b + a - 1) / (2 * a))});
+    for (int i = 0; i <= a; ++i) s.insert({x1 + i, y1 + step * (a == 0 ? 0 : (2 * i * b + a - 1) / (2 * a))});
   } else {
     if (y1 > y2) std::swap(x1, x2), std::swap(y1, y2);
     const int step = x2 >= x1 ? 1 : -1;
@@ -56,13 +55,13 @@ struct LineCase {
 
 TEST_F(ClippedLinesTest, SolidLinesDrawTheirClippedPartAndEndAtTheirEndPoint) {
   const LineCase cases[] = {
-      {-3, 0, 4, 5, ReferenceLine(0, 2, 4, 5)},         // crossing truncated toward zero
-      {-3, 5, 4, 0, ReferenceLine(0, 3, 4, 0)},         // negative crossing: -2, not -3
-      {50, 50, 150, -50, ReferenceLine(100, 0, 50, 50)}, // far end outside: ends exchanged
-      {10, 110, -10, 90, Points({{0, 100}})},           // touches the corner only
-      {-10, -10, -5, 200, {}},                          // both left of the window
-      {70, 40, 70, -20, ReferenceLine(70, 0, 70, 40)},   // vertical, upward, clamped
-      {110, 50, 50, 50, ReferenceLine(50, 50, 100, 50)}, // horizontal, leftward, clamped
+      {-3, 0, 4, 5, ReferenceLine(0, 2, 4, 5)},           // crossing truncated toward zero
+      {-3, 5, 4, 0, ReferenceLine(0, 3, 4, 0)},           // negative crossing: -2, not -3
+      {50, 50, 150, -50, ReferenceLine(100, 0, 50, 50)},  // far end outside: ends exchanged
+      {10, 110, -10, 90, Points({{0, 100}})},             // touches the corner only
+      {-10, -10, -5, 200, {}},                            // both left of the window
+      {70, 40, 70, -20, ReferenceLine(70, 0, 70, 40)},    // vertical, upward, clamped
+      {110, 50, 50, 50, ReferenceLine(50, 50, 100, 50)},  // horizontal, leftward, clamped
       {-5, 100, 300, 100, ReferenceLine(0, 100, 100, 100)},
       {101, -5, 101, 50, {}},
       {20, 30, 20, 30, Points({{20, 30}})},
@@ -86,8 +85,8 @@ TEST_F(ClippedLinesTest, RelativeLinesStartAtThePositionAndChain) {
 
   ClearScreen();
   Call("MoveTo", {W(-10), W(10)});
-  Call("DrawLineRel", {W(30), 0});   // to (20, 10)
-  Call("DrawLineRel", {0, W(20)});   // to (20, 30)
+  Call("DrawLineRel", {W(30), 0});         // to (20, 10)
+  Call("DrawLineRel", {0, W(20)});         // to (20, 30)
   Call("DrawLineRel", {W(200), W(-100)});  // leaves the window; to (220, -70)
   ExpectPosition(220, -70);
   Call("DrawLineRel", {W(-220), W(170)});  // back in at (0, 100)
@@ -221,8 +220,8 @@ TEST_F(ClippedLinesTest, LinesCrossingTheWindowStayInsideItAndEndAtItsEdge) {
     ClearScreen();
     Call(dashed ? "DrawDashedLine" : "DrawLine", {W(x1), W(y1), W(x2), W(y2)});
     const PixelSet lit = Lit();
-    const std::string what = (dashed ? "dashed " : "solid ") + std::to_string(x1) + "," +
-                             std::to_string(y1) + " " + std::to_string(x2) + "," + std::to_string(y2);
+    const std::string what = (dashed ? "dashed " : "solid ") + std::to_string(x1) + "," + std::to_string(y1) +
+                             " " + std::to_string(x2) + "," + std::to_string(y2);
     for (auto [x, y] : lit) ASSERT_TRUE(x >= left && x <= right && y >= top && y <= bottom) << what;
 
     double t0, t1;
@@ -244,8 +243,8 @@ TEST_F(ClippedLinesTest, LinesCrossingTheWindowStayInsideItAndEndAtItsEdge) {
     // The drawn ends: the extreme pixels along the major axis.
     const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
     auto key = [&](const std::pair<int, int>& p) { return xMajor ? p.first : p.second; };
-    const auto [lo, hi] = std::minmax_element(lit.begin(), lit.end(),
-                                              [&](auto& a, auto& b) { return key(a) < key(b); });
+    const auto [lo, hi] =
+        std::minmax_element(lit.begin(), lit.end(), [&](auto& a, auto& b) { return key(a) < key(b); });
     const int first = (xMajor ? ex[0] <= ex[1] : ey[0] <= ey[1]) ? 0 : 1;
     const std::pair<int, int> drawn[2] = {first == 0 ? *lo : *hi, first == 0 ? *hi : *lo};
     for (int e = 0; e < 2; ++e) {

@@ -13,10 +13,12 @@ namespace {
 constexpr ClipWindow kWindow{0, 0, 100, 100};
 
 TEST(OutCodeTest, BitsFollowTheEdgesWithEdgesInside) {
+  // clang-format off
   const struct { int16_t x, y; uint8_t code; } cases[] = {
       {0, 0, 0},   {100, 100, 0}, {50, 50, 0},  {101, 100, 2}, {-1, 0, 1},
       {0, 101, 8}, {0, -1, 4},    {150, -50, 6}, {-5, 200, 9}, {-10, -10, 5},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(OutCode(c.x, c.y, kWindow), c.code) << c.x << "," << c.y;
   // An inverted window: "below" wins over "above", "right" over "left".
   EXPECT_EQ(OutCode(5, 5, ClipWindow{10, 10, 0, 0}), 8 | 2);
@@ -30,16 +32,16 @@ struct ClipCase {
 
 TEST(ClipSegmentTest, CutsAsTheEdgeRulesSay) {
   const ClipCase cases[] = {
-      {{-3, 0, 4, 5}, true, {0, 2, 4, 5}},          // q = 15 / 7 truncated to 2
-      {{-3, 5, 4, 0}, true, {0, 3, 4, 0}},          // q = -15 / 7 truncated to -2, not -3
+      {{-3, 0, 4, 5}, true, {0, 2, 4, 5}},           // q = 15 / 7 truncated to 2
+      {{-3, 5, 4, 0}, true, {0, 3, 4, 0}},           // q = -15 / 7 truncated to -2, not -3
       {{50, 50, 150, -50}, true, {100, 0, 50, 50}},  // ends exchanged, bit 4 before bit 2
       {{10, 110, -10, 90}, true, {0, 100, 0, 100}},  // touches the corner only
-      {{-10, -10, -5, 200}, false, {}},             // codes share bit 1
-      {{10, 20, 30, 40}, true, {10, 20, 30, 40}},   // inside: untouched
-      {{20, 30, 20, 30}, true, {20, 30, 20, 30}},   // zero length inside
-      {{200, 30, 200, 30}, false, {}},              // zero length outside
-      {{-2, 0, 9, 0}, true, {0, 0, 9, 0}},          // horizontal through the general path
-      {{9, 0, -2, 0}, true, {0, 0, 9, 0}},          // far end outside: exchanged
+      {{-10, -10, -5, 200}, false, {}},              // codes share bit 1
+      {{10, 20, 30, 40}, true, {10, 20, 30, 40}},    // inside: untouched
+      {{20, 30, 20, 30}, true, {20, 30, 20, 30}},    // zero length inside
+      {{200, 30, 200, 30}, false, {}},               // zero length outside
+      {{-2, 0, 9, 0}, true, {0, 0, 9, 0}},           // horizontal through the general path
+      {{9, 0, -2, 0}, true, {0, 0, 9, 0}},           // far end outside: exchanged
       {{70, 40, 70, -20}, true, {70, 0, 70, 40}},
       {{-50, -40, 150, 160}, true, {90, 100, 0, 10}},  // both ends outside
       {{-20, 150, 150, -20}, true, {100, 30, 30, 100}},

@@ -50,11 +50,12 @@ TEST_F(CoordinatesTest, ReturningToTheBuiltZoomRewritesNothing) {
 }
 
 TEST_F(CoordinatesTest, ZoomsTheTableCannotServeFallBackToOneAndLeaveItAlone) {
-  const struct { uint16_t maxZoom, zoom; } cases[] = {
-      {1, 2},      // no table at all
-      {4, 5},      // more steps than the block holds
-      {2, 3},
-      {4, 0},      // zoom 0 would divide by zero in the grids
+  const struct {
+    uint16_t maxZoom, zoom;
+  } cases[] = {
+      {1, 2},          // no table at all
+      {4, 5},          // more steps than the block holds
+      {2, 3}, {4, 0},  // zoom 0 would divide by zero in the grids
       {0, 0},
   };
   for (const auto& c : cases) {
@@ -84,8 +85,8 @@ TEST_F(CoordinatesTest, LookupsStayInsideTheBlock) {
   Zoom(2);
   ASSERT_EQ(state.zoomTableEntries, 1448);
   EXPECT_EQ(Lookup(1439), 719);
-  EXPECT_EQ(Lookup(1447), 1447);   // the last entry, still the initial fill
-  EXPECT_EQ(Lookup(5000), 1447);   // beyond the block: its last entry
+  EXPECT_EQ(Lookup(1447), 1447);      // the last entry, still the initial fill
+  EXPECT_EQ(Lookup(5000), 1447);      // beyond the block: its last entry
   EXPECT_EQ(Lookup(0x8000 + 10), 5);  // indices are taken modulo 32768
 }
 
@@ -95,7 +96,7 @@ TEST_F(CoordinatesTest, AZoomOutlivingItsTableMapsUnzoomed) {
   Call("SaveState");
   Call("FreeBuffers");
   EXPECT_EQ(Lookup(300), 300);
-  Allocate(1);  // a ScratchBuffer again, still no table
+  Allocate(1);           // a ScratchBuffer again, still no table
   Call("RestoreState");  // the zoom comes back through SetZoom, which refuses it
   EXPECT_EQ(Call("GetZoom").ax, 1);
   Window(0, 0, 719, 399);

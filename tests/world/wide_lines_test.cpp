@@ -103,10 +103,9 @@ TEST_F(WideLinesTest, FortyFiveDegreeLinesUseTheNeighbouringDiagonals) {
     int dx, dy;
     Seg first, second;
   };
-  for (const Case c : {Case{10, -10, {-1, 0, 10, -11}, {0, 1, 11, -10}},
-                       Case{10, 10, {0, -1, 11, 10}, {-1, 0, 10, 11}},
-                       Case{-10, 10, {-1, 0, -10, 9}, {0, 1, -9, 10}},
-                       Case{-10, -10, {0, -1, -9, -10}, {-1, 0, -10, -9}}}) {
+  for (const Case c :
+       {Case{10, -10, {-1, 0, 10, -11}, {0, 1, 11, -10}}, Case{10, 10, {0, -1, 11, 10}, {-1, 0, 10, 11}},
+        Case{-10, 10, {-1, 0, -10, 9}, {0, 1, -9, 10}}, Case{-10, -10, {0, -1, -9, -10}, {-1, 0, -10, -9}}}) {
     const PixelSet want = LinesPicture({c.first, c.second, {0, 0, c.dx, c.dy}});
     MovePos(0, 0);
     WideRel(c.dx, c.dy);
@@ -272,8 +271,8 @@ TEST_F(WideLinesTest, GridsWithAndWithoutOffset) {
     } else {
       Call("DrawGridOffset", {W(c.spacing), W(c.xOffset), W(c.yOffset)});
     }
-    EXPECT_EQ(Lit(), c.want) << "zoom " << c.zoom << " spacing " << c.spacing << " offset "
-                             << c.xOffset << "," << c.yOffset;
+    EXPECT_EQ(Lit(), c.want) << "zoom " << c.zoom << " spacing " << c.spacing << " offset " << c.xOffset
+                             << "," << c.yOffset;
     EXPECT_EQ(state.posX, 3);
     EXPECT_EQ(state.posY, 4);
   }

@@ -104,8 +104,8 @@ struct Hooks {
     // A real-mode service owes nothing to the upper halves, and some video BIOSes lose BP,
     // SI and DI: the image must keep for itself whatever it needs across the call.
     const auto high = [&pc] { return static_cast<uint32_t>(pc.garbage_()) & 0xFFFF0000u; };
-    for (int reg : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI, UC_X86_REG_EDI,
-                    UC_X86_REG_EBP})
+    for (int reg : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI,
+                    UC_X86_REG_EDI, UC_X86_REG_EBP})
       WriteReg(uc, reg, high() | (ReadReg(uc, reg) & 0xFFFFu));
     if (number == 0x10)
       for (int reg : {UC_X86_REG_BP, UC_X86_REG_SI, UC_X86_REG_DI})
@@ -120,7 +120,8 @@ struct Hooks {
       count = uc_ctl_request_cache(uc, address, &tb) == UC_ERR_OK && tb.icount > 0 ? tb.icount : 1;
     }
     pc.instructions_ += count;
-    if (pc.instructions_ > kInstructionLimit) pc.StopWith("no return after " + std::to_string(kInstructionLimit) + " instructions");
+    if (pc.instructions_ > kInstructionLimit)
+      pc.StopWith("no return after " + std::to_string(kInstructionLimit) + " instructions");
   }
 
   static bool Unmapped(uc_engine* uc, uc_mem_type type, uint64_t address, int, int64_t, void* user) {
@@ -197,7 +198,8 @@ void EmulatedPc::LoadImage(uint16_t segment) {
 void EmulatedPc::WatchWrites(uint32_t imageStart, uint32_t imageEnd) {
   for (uc_hook hook : writeHooks_) uc_hook_del(uc_, hook);
   writeHooks_.clear();
-  std::vector<std::pair<uint32_t, uint32_t>> unwatched = {{kWindow, kWindow + 0x4650}, {kWindow + 0x8000, kWindow + 0xC650}};
+  std::vector<std::pair<uint32_t, uint32_t>> unwatched = {{kWindow, kWindow + 0x4650},
+                                                          {kWindow + 0x8000, kWindow + 0xC650}};
   if (imageEnd > imageStart) unwatched.emplace_back(imageStart, imageEnd);
   std::sort(unwatched.begin(), unwatched.end());
   uint32_t from = 0;
@@ -308,7 +310,8 @@ CallReport EmulatedPc::FarCall(FarPtr target, const std::vector<uint16_t>& pushe
 
   std::string changed;
   const auto expect = [&](const char* name, int reg, uint16_t before) {
-    if (static_cast<uint16_t>(ReadReg(uc_, reg)) != before) changed += std::string(changed.empty() ? "" : ", ") + name;
+    if (static_cast<uint16_t>(ReadReg(uc_, reg)) != before)
+      changed += std::string(changed.empty() ? "" : ", ") + name;
   };
   expect("BX", UC_X86_REG_BX, bx);
   expect("CX", UC_X86_REG_CX, cx);

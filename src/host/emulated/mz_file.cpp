@@ -41,7 +41,8 @@ std::optional<MzFile> ParseMz(const std::vector<uint8_t>& file, std::string& err
     error = "the relocation table lies outside the header";
     return std::nullopt;
   }
-  mz.loadImage.assign(file.begin() + static_cast<long>(headerBytes), file.begin() + static_cast<long>(fileBytes));
+  mz.loadImage.assign(file.begin() + static_cast<long>(headerBytes),
+                      file.begin() + static_cast<long>(fileBytes));
   if (mz.loadImage.size() > 0xFFFF0) {
     error = "the load image is larger than conventional memory";
     return std::nullopt;

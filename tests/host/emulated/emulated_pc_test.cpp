@@ -67,7 +67,8 @@ TEST_F(EmulatedPcTest, LoadsAtAnySegment) {
 
     const uint32_t out = sim::Machine::Linear(host, 0x100);
     const std::vector<sim::HostCell> cells{{out, 4}};
-    ASSERT_TRUE(pc.FarCall(pc.EntryAddress(FindEntry("OpenGraphics")), {host, 0x100, 2, host, 0x102}, cells).ok);
+    ASSERT_TRUE(
+        pc.FarCall(pc.EntryAddress(FindEntry("OpenGraphics")), {host, 0x100, 2, host, 0x102}, cells).ok);
     ASSERT_TRUE(pc.FarCall(pc.EntryAddress(FindEntry("SetClipWindow")), {0, 0, 719, 399}, {}).ok);
     ASSERT_TRUE(pc.FarCall(pc.EntryAddress(FindEntry("ShowDriverBanner")), {}, {}).ok);
     ASSERT_TRUE(pc.FarCall(pc.EntryAddress(FindEntry("DrawOblong")), {300, 200, 80, 40, 1}, {}).ok);
@@ -142,7 +143,8 @@ TEST_F(EmulatedPcTest, ExceptionsStrayWritesAndBrokenConventionsAreCaught) {
 
   // mov ax,0040h; mov es,ax; mov es:[0010h],al; retf
   const uint8_t stray[] = {0xB8, 0x40, 0x00, 0x8E, 0xC0, 0x26, 0xA2, 0x10, 0x00, 0xCB};
-  for (size_t i = 0; i < sizeof stray; ++i) m.Poke(code + 0x100 + i, stray[i]);  // fresh code: not translated yet
+  for (size_t i = 0; i < sizeof stray; ++i)
+    m.Poke(code + 0x100 + i, stray[i]);  // fresh code: not translated yet
   r = pc.FarCall(FarPtr{0x900, host}, {}, {});
   EXPECT_TRUE(r.ok) << r.error;
   ASSERT_EQ(m.violations.size(), 1u);
@@ -154,11 +156,11 @@ TEST_F(EmulatedPcTest, ExceptionsStrayWritesAndBrokenConventionsAreCaught) {
     std::vector<uint8_t> code;
     const char* changed;
   } broken[] = {
-      {0xA00, {0xBB, 0x34, 0x12, 0xCB}, "BX"},              // mov bx,1234h; retf
-      {0xA10, {0x8C, 0xC8, 0x8E, 0xD8, 0xCB}, "DS"},        // mov ax,cs; mov ds,ax; retf
-      {0xA20, {0xCA, 0x02, 0x00}, "SP"},                     // retf 2 with nothing pushed
-      {0xA30, {0x66, 0x31, 0xED, 0xCB}, "BP"},               // xor ebp,ebp; retf
-      {0xA40, {0xB4, 0x0F, 0xCD, 0x10, 0xCB}, "BP"},         // mov ah,0Fh; int 10h; retf: the BIOS lost BP
+      {0xA00, {0xBB, 0x34, 0x12, 0xCB}, "BX"},        // mov bx,1234h; retf
+      {0xA10, {0x8C, 0xC8, 0x8E, 0xD8, 0xCB}, "DS"},  // mov ax,cs; mov ds,ax; retf
+      {0xA20, {0xCA, 0x02, 0x00}, "SP"},              // retf 2 with nothing pushed
+      {0xA30, {0x66, 0x31, 0xED, 0xCB}, "BP"},        // xor ebp,ebp; retf
+      {0xA40, {0xB4, 0x0F, 0xCD, 0x10, 0xCB}, "BP"},  // mov ah,0Fh; int 10h; retf: the BIOS lost BP
   };
   for (const auto& b : broken) {
     for (size_t i = 0; i < b.code.size(); ++i) m.Poke(sim::Machine::Linear(host, b.at) + i, b.code[i]);

@@ -30,8 +30,10 @@ TEST(RunImage, WritesWhatTheHostedRunWritesAndCountsInstructions) {
   for (int image = 0; image < 2; ++image) {
     const std::string tag = image ? "image" : "hosted";
     for (int k = 0; k < 3; ++k) files[image][k] = (dir / (tag + std::to_string(k))).string();
+    // clang-format off
     std::vector<std::string> args = {"gm720", "run", script, "--vram", files[image][0], "--port-log", files[image][1],
                                      "--scratch", files[image][2], "--report", (dir / (tag + ".json")).string()};
+    // clang-format on
     if (image) args.insert(args.end(), {"--image", GM720_IMAGE_FILE});
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());

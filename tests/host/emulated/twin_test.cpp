@@ -89,8 +89,7 @@ TEST_F(TwinTest, ADifferenceStopsTheRunAtItsCall) {
     return Dispatch(slot, pushed, count);
   });
   TwinBackend twin(misbehaving, *image_);
-  const Script script =
-      ParseScript("OpenGraphics out 1 out\nNullEntry 0 0 0\nSetColor 3\n", "t.calls");
+  const Script script = ParseScript("OpenGraphics out 1 out\nNullEntry 0 0 0\nSetColor 3\n", "t.calls");
   const RunResult run = RunScriptUntilError(script, twin);
   ASSERT_TRUE(run.error.has_value());
   EXPECT_EQ(run.error->line(), 2);
@@ -122,12 +121,14 @@ std::vector<Shard> Shards(bool beyond, uint32_t first, uint32_t count, uint32_t 
 }
 
 std::string ShardName(const ::testing::TestParamInfo<Shard>& info) {
-  return "seeds_" + std::to_string(info.param.first) + "_to_" + std::to_string(info.param.first + info.param.count - 1);
+  return "seeds_" + std::to_string(info.param.first) + "_to_" +
+         std::to_string(info.param.first + info.param.count - 1);
 }
 
 // Under the sanitizers, as the hosted side runs here: 300 sequences of each kind.
 INSTANTIATE_TEST_SUITE_P(Within, TwinSequences, ::testing::ValuesIn(Shards(false, 1, 300, 50)), ShardName);
-INSTANTIATE_TEST_SUITE_P(Beyond, TwinSequences, ::testing::ValuesIn(Shards(true, 100001, 300, 25)), ShardName);
+INSTANTIATE_TEST_SUITE_P(Beyond, TwinSequences, ::testing::ValuesIn(Shards(true, 100001, 300, 25)),
+                         ShardName);
 
 }  // namespace
 }  // namespace gm720::host

@@ -97,7 +97,8 @@ TEST_F(ImageFile, DriverInitReturnsTheResidentSizeOfThisLayout) {
   const uint16_t host = m.HostAllocate(0x10, sim::kOwnerHost).ax;
   pc.LoadImage(m.HostAllocate(mz.BlockParagraphs(), sim::kOwnerImage).ax);
   m.PokeWord(sim::Machine::Linear(host, 6), 0xA55A);
-  const emulated::CallReport r = pc.DriverInit(FarPtr{0, host}, {sim::HostCell{sim::Machine::Linear(host, 0), 10}});
+  const emulated::CallReport r =
+      pc.DriverInit(FarPtr{0, host}, {sim::HostCell{sim::Machine::Linear(host, 0), 10}});
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.ax, expected);
   EXPECT_TRUE(m.violations.empty());
