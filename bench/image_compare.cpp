@@ -67,7 +67,8 @@ int CompareRandom(HostedBackend& hosted, EmulatedBackend& image, uint32_t seed, 
               static_cast<unsigned long long>(run.sequences), static_cast<unsigned long long>(run.calls),
               static_cast<unsigned long long>(run.instructions), seconds);
   if (run.passed) return 0;
-  std::printf("seed %u fails: %s\nthe shortest failing prefix:\n%s", run.seed, run.failure.c_str(), run.script.c_str());
+  std::printf("seed %u fails: %s\nthe shortest failing prefix:\n%s", run.seed, run.failure.c_str(),
+              run.script.c_str());
   return 1;
 }
 
@@ -85,7 +86,9 @@ int main(int argc, char** argv) {
   app.add_option("--sequences", sequences, "how many seeded sequences, from --seed on");
   app.add_option("--seed", seed, "the first seed")->capture_default_str();
   app.add_flag("--beyond", options.beyondLimits, "arguments beyond the limits a host respects");
-  app.add_option("--calls", options.calls, "calls in each sequence")->capture_default_str()->check(CLI::Range(1, 100000));
+  app.add_option("--calls", options.calls, "calls in each sequence")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 100000));
   app.add_flag("--checksum", checksum, "print the hosted build's checksum of the sequences instead");
   app.add_flag("--trace", trace, "print one seed's calls with the checksum after each");
   CLI11_PARSE(app, argc, argv);

@@ -78,8 +78,14 @@ class Generator {
         case ArgKind::Int16:
         case ArgKind::Uint16:
         case ArgKind::Byte: a.number = Number(p.name); break;
-        case ArgKind::CountedString: a.form = ArgForm::Data; a.data = Text(true); break;
-        case ArgKind::ZString: a.form = ArgForm::Data; a.data = Text(false); break;
+        case ArgKind::CountedString:
+          a.form = ArgForm::Data;
+          a.data = Text(true);
+          break;
+        case ArgKind::ZString:
+          a.form = ArgForm::Data;
+          a.data = Text(false);
+          break;
         case ArgKind::PointList: {
           // The count precedes the pointer; within the limits the data holds that many pairs.
           const int count = i > 0 ? static_cast<int16_t>(s.args[i - 1].number) : 0;
@@ -134,8 +140,10 @@ class Generator {
     if (name == "SaveScreenRect") {
       s.args[0].number = static_cast<uint16_t>(Between(0, 719));
       s.args[1].number = static_cast<uint16_t>(Between(0, 399));
-      s.args[2].number = static_cast<uint16_t>(Between(s.args[0].number, std::min(719, s.args[0].number + 200)));
-      s.args[3].number = static_cast<uint16_t>(Between(s.args[1].number, std::min(399, s.args[1].number + 100)));
+      s.args[2].number =
+          static_cast<uint16_t>(Between(s.args[0].number, std::min(719, s.args[0].number + 200)));
+      s.args[3].number =
+          static_cast<uint16_t>(Between(s.args[1].number, std::min(399, s.args[1].number + 100)));
     } else if (name == "ReadScreenRows") {
       s.args[0].number = static_cast<uint16_t>(Between(0, 399));
       s.args[1].number = static_cast<uint16_t>(Between(1, std::min(40, 400 - s.args[0].number)));

@@ -13,7 +13,8 @@ uint32_t Linear(FarPtr p) { return sim::Machine::Linear(p.segment, p.offset); }
 
 class Runner {
  public:
-  Runner(const Script& script, Backend& backend, const PictureOptions& pictures, const CallObserver& afterCall)
+  Runner(const Script& script, Backend& backend, const PictureOptions& pictures,
+         const CallObserver& afterCall)
       : script_(script), be_(backend), pictures_(pictures), afterCall_(afterCall) {}
 
   RunResult Run() {

@@ -347,10 +347,12 @@ std::string StatementText(const Statement& s) {
     switch (a.form) {
       case ArgForm::Number:
         text += spec.args[i].kind == ArgKind::Int16 ? std::to_string(static_cast<int16_t>(a.number))
-                                                     : std::to_string(a.number);
+                                                    : std::to_string(a.number);
         break;
       case ArgForm::Out: text += "out"; break;
-      case ArgForm::RawPointer: text += "ptr:" + hex(a.pointer.segment, 4) + ":" + hex(a.pointer.offset, 4); break;
+      case ArgForm::RawPointer:
+        text += "ptr:" + hex(a.pointer.segment, 4) + ":" + hex(a.pointer.offset, 4);
+        break;
       case ArgForm::Data:
         text += "bytes:";
         for (uint8_t b : a.data) text += hex(b, 2);

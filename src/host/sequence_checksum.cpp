@@ -22,8 +22,8 @@ class Crc {
   void Bytes(const std::vector<uint8_t>& b) { Bytes(b.data(), b.size()); }
   void Text(const std::string& t) { Bytes(reinterpret_cast<const uint8_t*>(t.data()), t.size()); }
   void Word(uint32_t v) {
-    const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                          static_cast<uint8_t>(v >> 24)};
+    const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                          static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
     Bytes(b, 4);
   }
   uint32_t Value() const { return static_cast<uint32_t>(value_); }
@@ -42,8 +42,8 @@ uint32_t CallCrc(const CallRecord& call, const Backend& be, size_t& portsSeen) {
   for (const OutCell& out : call.outs) crc.Bytes(out.bytes);
   if (call.loadRecord) {
     const LoadRecordView& r = *call.loadRecord;
-    for (const uint32_t w : {uint32_t{r.interfaceCode}, uint32_t{r.entryTable.offset}, uint32_t{r.entryTable.segment},
-                             uint32_t{r.hostSignature}, uint32_t{r.offset8}})
+    for (const uint32_t w : {uint32_t{r.interfaceCode}, uint32_t{r.entryTable.offset},
+                             uint32_t{r.entryTable.segment}, uint32_t{r.hostSignature}, uint32_t{r.offset8}})
       crc.Word(w);
   }
   crc.Bytes(be.VideoMemory());
@@ -62,7 +62,8 @@ uint32_t CallCrc(const CallRecord& call, const Backend& be, size_t& portsSeen) {
   const BiosSnapshot bios = be.Bios();
   crc.Word(uint32_t{bios.mode} | uint32_t{bios.page} << 8 | uint32_t{bios.cursorRow} << 16 |
            uint32_t{bios.cursorCol} << 24);
-  for (const sim::BlockInfo& b : be.DosBlocks()) crc.Word(uint32_t{b.segment} << 16 | b.paragraphs), crc.Word(b.owner);
+  for (const sim::BlockInfo& b : be.DosBlocks())
+    crc.Word(uint32_t{b.segment} << 16 | b.paragraphs), crc.Word(b.owner);
   crc.Text(be.DosStdout());
   return crc.Value();
 }
@@ -73,12 +74,13 @@ std::vector<CallChecksum> TraceSequence(Backend& backend, uint32_t seed, const S
   const Script script = RandomSequence(seed, options);
   std::vector<CallChecksum> trace;
   size_t portsSeen = 0;
-  const RunResult run = RunScriptUntilError(script, backend, {}, [&](const CallRecord& call, const Backend& be) {
-    std::string text = "DriverInit 0xA55A";  // the one the runner adds
-    for (const Statement& s : script.statements)
-      if (s.line == call.line && call.line != 0) text = StatementText(s);
-    trace.push_back(CallChecksum{call.line, std::move(text), CallCrc(call, be, portsSeen)});
-  });
+  const RunResult run =
+      RunScriptUntilError(script, backend, {}, [&](const CallRecord& call, const Backend& be) {
+        std::string text = "DriverInit 0xA55A";  // the one the runner adds
+        for (const Statement& s : script.statements)
+          if (s.line == call.line && call.line != 0) text = StatementText(s);
+        trace.push_back(CallChecksum{call.line, std::move(text), CallCrc(call, be, portsSeen)});
+      });
   // A sequence the runner cannot finish still counts, by where and why it stopped.
   if (run.error) {
     Crc crc;

@@ -106,8 +106,9 @@ CallOutcome TwinBackend::Compared(ResultKind result, const CallOutcome& x, const
   CallOutcome r = x;
   r.instructions = y.instructions;
   if (!x.ok || !y.ok) {
-    if (x.ok != y.ok) r.error = std::string("only the ") + (x.ok ? "image" : "hosted build") + " refused the call: " +
-                                (x.ok ? y.error : x.error);
+    if (x.ok != y.ok)
+      r.error = std::string("only the ") + (x.ok ? "image" : "hosted build") +
+                " refused the call: " + (x.ok ? y.error : x.error);
     r.ok = false;
     return r;
   }
@@ -124,7 +125,8 @@ std::string TwinBackend::Difference(ResultKind result, const CallOutcome& x, con
   switch (result) {
     case ResultKind::None: break;
     case ResultKind::Byte:
-      if ((x.ax & 0xFF) != (y.ax & 0xFF)) return "AL: hosted " + Hex(x.ax & 0xFF, 2) + ", image " + Hex(y.ax & 0xFF, 2);
+      if ((x.ax & 0xFF) != (y.ax & 0xFF))
+        return "AL: hosted " + Hex(x.ax & 0xFF, 2) + ", image " + Hex(y.ax & 0xFF, 2);
       break;
     case ResultKind::FarPointer:
       if (x.dx != y.dx) return "DX: hosted " + Hex(x.dx, 4) + ", image " + Hex(y.dx, 4);
@@ -136,13 +138,14 @@ std::string TwinBackend::Difference(ResultKind result, const CallOutcome& x, con
   for (const sim::HostCell& cell : outCells)
     for (uint32_t k = cell.linear; k < cell.linear + cell.bytes; ++k)
       if (a_.Peek(k) != b_.Peek(k))
-        return "host cell at linear " + Hex(k, 5) + ": hosted " + Hex(a_.Peek(k), 2) + ", image " + Hex(b_.Peek(k), 2);
+        return "host cell at linear " + Hex(k, 5) + ": hosted " + Hex(a_.Peek(k), 2) + ", image " +
+               Hex(b_.Peek(k), 2);
 
   const std::vector<uint8_t> va = a_.VideoMemory(), vb = b_.VideoMemory();
   for (size_t k = 0; va != vb && k < va.size(); ++k)
     if (va[k] != vb[k])
-      return "video memory: bank " + std::string(k >= 0x10000 ? "0x40" : "0x00") + " offset " + Hex(k & 0xFFFF, 4) +
-             ": hosted " + Hex(va[k], 2) + ", image " + Hex(vb[k], 2);
+      return "video memory: bank " + std::string(k >= 0x10000 ? "0x40" : "0x00") + " offset " +
+             Hex(k & 0xFFFF, 4) + ": hosted " + Hex(va[k], 2) + ", image " + Hex(vb[k], 2);
 
   const std::vector<sim::PortWriteRecord>& pa = a_.PortLog();
   const std::vector<sim::PortWriteRecord>& pb = b_.PortLog();
@@ -150,14 +153,15 @@ std::string TwinBackend::Difference(ResultKind result, const CallOutcome& x, con
     if (k >= pa.size() || k >= pb.size())
       return "port log: hosted " + std::to_string(pa.size()) + " writes, image " + std::to_string(pb.size());
     if (pa[k].port != pb[k].port || pa[k].value != pb[k].value)
-      return "port write " + std::to_string(k) + ": hosted " + Hex(pa[k].port, 3) + "=" + Hex(pa[k].value, 2) +
-             ", image " + Hex(pb[k].port, 3) + "=" + Hex(pb[k].value, 2);
+      return "port write " + std::to_string(k) + ": hosted " + Hex(pa[k].port, 3) + "=" +
+             Hex(pa[k].value, 2) + ", image " + Hex(pb[k].port, 3) + "=" + Hex(pb[k].value, 2);
   }
   portsCompared_ = pa.size();
 
   if (a_.DosStdout() != b_.DosStdout()) return "DOS output";
   const BiosSnapshot ba = a_.Bios(), bb = b_.Bios();
-  if (ba.mode != bb.mode || ba.page != bb.page || ba.cursorRow != bb.cursorRow || ba.cursorCol != bb.cursorCol)
+  if (ba.mode != bb.mode || ba.page != bb.page || ba.cursorRow != bb.cursorRow ||
+      ba.cursorCol != bb.cursorCol)
     return "video BIOS state";
   const std::vector<sim::BlockInfo> da = a_.DosBlocks(), db = b_.DosBlocks();
   if (da.size() != db.size())
@@ -172,8 +176,8 @@ std::string TwinBackend::Difference(ResultKind result, const CallOutcome& x, con
         da[k].segment + da[k].paragraphs == db[k].segment + db[k].paragraphs)
       continue;
     if (da[k].segment != db[k].segment || da[k].paragraphs != db[k].paragraphs || da[k].owner != db[k].owner)
-      return "DOS block " + std::to_string(k) + ": hosted " + Hex(da[k].segment, 4) + "+" + Hex(da[k].paragraphs, 4) +
-             ", image " + Hex(db[k].segment, 4) + "+" + Hex(db[k].paragraphs, 4);
+      return "DOS block " + std::to_string(k) + ": hosted " + Hex(da[k].segment, 4) + "+" +
+             Hex(da[k].paragraphs, 4) + ", image " + Hex(db[k].segment, 4) + "+" + Hex(db[k].paragraphs, 4);
   }
 
   const DriverInfo ia = a_.ReadInfo(), ib = b_.ReadInfo();
@@ -188,7 +192,8 @@ std::string TwinBackend::Difference(ResultKind result, const CallOutcome& x, con
   for (uint32_t k = 0; k < sim::Machine::kTextBytes; ++k) {
     const uint32_t at = sim::Machine::kTextMemory + k;
     if (a_.Peek(at) != b_.Peek(at))
-      return "text memory offset " + Hex(k, 4) + ": hosted " + Hex(a_.Peek(at), 2) + ", image " + Hex(b_.Peek(at), 2);
+      return "text memory offset " + Hex(k, 4) + ": hosted " + Hex(a_.Peek(at), 2) + ", image " +
+             Hex(b_.Peek(at), 2);
   }
   const DriverState sa = a_.ReadState(), sb = b_.ReadState();
   if (!SameBytes(sa, sb)) {

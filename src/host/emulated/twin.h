@@ -63,9 +63,9 @@ class TwinBackend : public Backend {
 // up to the first sequence that fails: a difference, or any finding of either PC.
 struct SequenceRun {
   bool passed = true;
-  uint32_t seed = 0;          // the failing sequence's
-  std::string failure;        // "FILE:LINE: ..." of the difference or the first finding
-  std::string script;         // the failing sequence up to that call, as a call script
+  uint32_t seed = 0;    // the failing sequence's
+  std::string failure;  // "FILE:LINE: ..." of the difference or the first finding
+  std::string script;   // the failing sequence up to that call, as a call script
   uint64_t sequences = 0, calls = 0;
   uint64_t instructions = 0;  // executed by the image over all calls
 };
