@@ -6,6 +6,7 @@
 //   gm720-dos-calls results REPORT.json RESULTS.TXT
 //   gm720-dos-calls window WINDOW.BIN VRAM.BIN (--or | --bank N)
 //   gm720-dos-calls pictures A.png B.png
+//   gm720-dos-calls expected REPORT.json GM720.DRV STDOUT.expected
 //
 // Host addresses differ between DOSBox's DOS and the simulated PC: DOSBox's own programs
 // sit below the host, and its memory ends at 9FFF, not A000. Every segment that crosses
@@ -431,6 +432,22 @@ int ComparePictures(const std::string& a, const std::string& b) {
   return 0;
 }
 
+// What GMHOST prints (the image's notice for DriverInit 0xA55B and 0x0000, then what the
+// script's calls print) into `stdoutPath`, and on standard output the bank the window shows
+// at the end (0 or 1), or "none" once the adapter has given the window back.
+int WriteExpected(const std::string& reportPath, const std::string& imagePath, const std::string& stdoutPath) {
+  const Json report = Json::parse(ReadFile(reportPath));
+  const std::vector<uint8_t> file = ReadBytes(imagePath);
+  const size_t header = size_t(file.at(8) | file.at(9) << 8) * 16;
+  const std::string notice(file.begin() + header + kNoticeOffset, file.begin() + header + kNoticeOffset + 79);
+  std::ofstream out(stdoutPath, std::ios::binary);
+  out << notice << notice << report["dos"]["stdout"].get<std::string>();
+  if (!out) throw std::runtime_error("cannot write " + stdoutPath);
+  const unsigned bank = report["adapter"]["bankRegister"];
+  std::cout << ((bank & 0x3F) ? std::to_string((bank >> 6) & 1) : std::string("none")) << "\n";
+  return 0;
+}
+
 }  // namespace
 
 }  // namespace gm720::host
@@ -461,12 +478,18 @@ int main(int argc, char** argv) {
   CLI::App* pics = app.add_subcommand("pictures", "Compare two PNGs pixel for pixel");
   pics->add_option("A", pictureA)->required();
   pics->add_option("B", pictureB)->required();
+  CLI::App* expected = app.add_subcommand("expected", "Write GMHOST's expected standard output; print the window's bank");
+  std::string image, stdoutPath;
+  expected->add_option("REPORT", report)->required();
+  expected->add_option("IMAGE", image)->required();
+  expected->add_option("STDOUT", stdoutPath)->required();
   CLI11_PARSE(app, argc, argv);
   try {
     if (app.got_subcommand(table)) return CompileTable(script, output);
     if (app.got_subcommand(sequence)) return WriteSequence(seed, calls, output);
     if (app.got_subcommand(compare)) return CompareResults(report, results);
     if (app.got_subcommand(win)) return CompareWindow(window, vram, orBanks, bank);
+    if (app.got_subcommand(expected)) return WriteExpected(report, image, stdoutPath);
     return ComparePictures(pictureA, pictureB);
   } catch (const ScriptError& e) {
     std::cerr << e.what() << "\n";
