@@ -7,6 +7,7 @@
 //   gm720-dos-calls window WINDOW.BIN VRAM.BIN (--or | --bank N)
 //   gm720-dos-calls pictures A.png B.png
 //   gm720-dos-calls expected REPORT.json GM720.DRV STDOUT.expected
+//   gm720-dos-calls scratch SCRIPT HOSTED.scratch DOS.scratch
 //
 // Host addresses differ between DOSBox's DOS and the simulated PC: DOSBox's own programs
 // sit below the host, and its memory ends at 9FFF, not A000. Every segment that crosses
@@ -17,7 +18,12 @@
 // block) as the paragraphs below the end of DOS memory. The table carries ptr:SSSS:OOOO
 // arguments in that form, and `results` compares the segments the driver hands back
 // (scratchSegOut, GetScratchBuffer's DX, a row-capture descriptor's data segment, the
-// LoadRecord's entryTable) in it. Every other byte is compared as it is.
+// LoadRecord's entryTable) in it. The ScratchBuffer is compared byte for byte but for what
+// DOS itself leaves in the memory it hands out: the driver does not clear its buffer, and a
+// control block that DOS merged away stays behind as it was last written, which differs
+// between DOSes (a real DOS writes the owner's name into it, and merges at other moments
+// than the simulated PC's DOS). So the paragraphs that held a control block before or
+// after any call of the run are left out. Every other byte is compared as it is.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 #include <png.h>
@@ -305,11 +311,11 @@ std::vector<std::string> HostedWords(const Json& call, const Layout& l) {
     return w;
   }
   const int slot = call["slot"];
-  const EntrySpec& spec = EntryTable[slot];
+  const auto& spec = EntryTable[slot];
   w = {"C", Hex(static_cast<unsigned>(slot), 2), Hex(call["ax"], 4)};
   w.push_back(std::string(spec.name) == "GetScratchBuffer" ? PlacedText(call["dx"], l) : Hex(call["dx"], 4));
   for (int i = 0; i < spec.argCount; ++i) {
-    const ArgSpec& a = spec.args[i];
+    const auto& a = spec.args[i];
     if (!call["out"].contains(a.name)) continue;
     const Json& v = call["out"][a.name];
     if (a.kind == ArgKind::ByteOut) {
@@ -338,13 +344,13 @@ std::vector<std::string> DosWords(const std::vector<std::string>& r, const Layou
   }
   if (r[0] != "C" || r.size() < 5) throw std::runtime_error("a results line the DOS host does not write");
   const int slot = static_cast<int>(std::stoul(r[2], nullptr, 16));
-  const EntrySpec& spec = EntryTable[slot];
+  const auto& spec = EntryTable[slot];
   std::vector<std::string> w = {"C", r[2], r[3]};
   w.push_back(std::string(spec.name) == "GetScratchBuffer" ? PlacedText(static_cast<uint16_t>(std::stoul(r[4], nullptr, 16)), l)
                                                            : r[4]);
   size_t next = 5;
   for (int i = 0; i < spec.argCount && next < r.size(); ++i) {
-    const ArgSpec& a = spec.args[i];
+    const auto& a = spec.args[i];
     if (OutCellBytes(a.kind) == 0 || !hosted["out"].contains(a.name)) continue;
     const std::string& cell = r[next++];
     if (a.kind == ArgKind::WordOut && std::string(a.name) == "scratchSegOut" && cell.size() == 4)
@@ -448,6 +454,52 @@ int WriteExpected(const std::string& reportPath, const std::string& imagePath, c
   return 0;
 }
 
+// Every paragraph that held a DOS memory control block before or after a call of the
+// hosted run, as linear addresses.
+std::set<uint32_t> controlBlocks;
+
+void NoteControlBlocks() {
+  std::vector<sim::BlockInfo> blocks;
+  sim::theMachine.dos.Walk(blocks);
+  for (const sim::BlockInfo& b : blocks) controlBlocks.insert((uint32_t{b.segment} - 1) << 4);
+}
+
+DispatchResult NotingDispatch(int slot, const uint16_t* pushed, int count) {
+  NoteControlBlocks();  // a block the call allocates is carved from a free block seen here
+  const DispatchResult r = Dispatch(slot, pushed, count);
+  NoteControlBlocks();
+  return r;
+}
+
+int CompareScratch(const std::string& scriptPath, const std::string& hostedPath, const std::string& dosPath) {
+  Script script = ParseScript(ReadFile(scriptPath), scriptPath);
+  std::erase_if(script.statements, [](const Statement& s) {
+    return s.kind == StatementKind::Png || s.kind == StatementKind::Pgm;
+  });
+  HostedBackend pc(&NotingDispatch);
+  RunScript(script, pc);
+  const uint32_t base = uint32_t{pc.ReadInfo().scratchBuffer.segment} << 4;
+  const std::vector<uint8_t> a = ReadBytes(hostedPath), b = ReadBytes(dosPath);
+  if (a.size() != 0x4000 || b.size() != 0x4000) {
+    std::cerr << "scratch: expected 16384 bytes in each file\n";
+    return 1;
+  }
+  size_t leftOut = 0;
+  for (uint32_t k = 0; k < 0x4000; ++k) {
+    if (controlBlocks.count(base + (k & ~uint32_t{15}))) {  // the buffer starts a paragraph
+      ++leftOut;
+      continue;
+    }
+    if (a[k] != b[k]) {
+      std::cerr << "scratch: offset " << Hex(k, 4) << ": gm720 run " << Hex(a[k], 2) << ", DOS host " << Hex(b[k], 2)
+                << "\n";
+      return 1;
+    }
+  }
+  std::cout << "scratch: equal; " << leftOut << " bytes of DOS's control blocks left out\n";
+  return 0;
+}
+
 }  // namespace
 
 }  // namespace gm720::host
@@ -483,6 +535,11 @@ int main(int argc, char** argv) {
   expected->add_option("REPORT", report)->required();
   expected->add_option("IMAGE", image)->required();
   expected->add_option("STDOUT", stdoutPath)->required();
+  CLI::App* scratchCompare = app.add_subcommand("scratch", "Compare two ScratchBuffers but for DOS's control blocks");
+  std::string hostedScratch, dosScratch;
+  scratchCompare->add_option("SCRIPT", script)->required();
+  scratchCompare->add_option("HOSTED", hostedScratch)->required();
+  scratchCompare->add_option("DOS", dosScratch)->required();
   CLI11_PARSE(app, argc, argv);
   try {
     if (app.got_subcommand(table)) return CompileTable(script, output);
@@ -490,6 +547,7 @@ int main(int argc, char** argv) {
     if (app.got_subcommand(compare)) return CompareResults(report, results);
     if (app.got_subcommand(win)) return CompareWindow(window, vram, orBanks, bank);
     if (app.got_subcommand(expected)) return WriteExpected(report, image, stdoutPath);
+    if (app.got_subcommand(scratchCompare)) return CompareScratch(script, hostedScratch, dosScratch);
     return ComparePictures(pictureA, pictureB);
   } catch (const ScriptError& e) {
     std::cerr << e.what() << "\n";
