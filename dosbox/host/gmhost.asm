@@ -18,7 +18,8 @@
 ;   GMHOST [TABLE] [/K]     TABLE defaults to CALLS.TBL; /K waits for a key before closing
 ;
 ; Files written in the current directory:
-;   RESULTS.TXT  one line a call: what the host saw (see the formats at put_result below)
+;   RESULTS.TXT  a layout line (where this DOS put the blocks), then one line a call: AX, DX
+;                and the out cells (formats at table_call and table_init)
 ;   LOG.TXT      the handshake's findings, "FAIL ..." at the first broken check, "OK" at the end
 ;   WINDOW.BIN   the 64 KB at A000:0000 after the last call of the table
 ;   SCRATCH.BIN  the 16 KB ScratchBuffer after the last call, when one is allocated
@@ -29,7 +30,7 @@
         org     0x100
 
 DUMP_PORT       equ 0x3A0       ; the test port of gm720-dosbox's [gmaster] section
-NOTICE_SHRINK   equ 0x100       ; the image block is this much larger than asked, so a shrink shows
+SHRINK_ROOM     equ 0x100       ; the image block is this much larger than asked, so a shrink shows
 MAX_CHAIN       equ 96
 ENTRY_COUNT     equ 52
 
@@ -188,8 +189,8 @@ write_handle:
         mov     si, msg_write
         jmp     fail
 
-; DS:DX = name, ES = segment, DI:CX... kept simple: ES:0 and CX bytes (twice when BP = 2).
-; Writes a new file of CX bytes from ES:0, repeated BP times with ES advanced by CX/16.
+; DX = name. Writes a new file of BP pieces of CX bytes each, from ES:0 on, ES advancing by
+; CX / 16 paragraphs a piece (a 64 KB window takes two pieces: DOS writes at most 0xFFFF).
 write_memory_file:
         push    es
         push    cx
@@ -351,7 +352,7 @@ load_image:
         add     ax, [mz_header + 0x0A]  ; extra paragraphs needed
         mov     [resident_expected], ax
         ; A block larger than the header asks, so that the shrink shows.
-        add     ax, NOTICE_SHRINK
+        add     ax, SHRINK_ROOM
         mov     [image_paragraphs], ax
         mov     bx, ax
         mov     ah, 0x48
