@@ -38,8 +38,7 @@
 #include <vector>
 
 #include "frame/entry_table.h"
-#include "host/emulated/call_sequences.h"
-#include "host/emulated/twin.h"
+#include "host/call_sequences.h"
 #include "host/host_memory.h"
 #include "host/hosted_backend.h"
 #include "host/runner.h"
