@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/entry_table.h"
+#include "entries/entry_table.h"
 #include "host/call_sequences.h"
 #include "host/host_memory.h"
 #include "host/hosted_backend.h"
