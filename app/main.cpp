@@ -1,6 +1,10 @@
-// gm720: run call scripts against the driver, list its entries, render the demo.
+// gm720: run call scripts against the driver, list its entries, render the demo; --image
+// runs GM720.DRV in the emulated PC instead.
 #include <iostream>
 
+#include "emulated/emulated_backend.h"
 #include "host/command.h"
 
-int main(int argc, char** argv) { return gm720::host::RunCommand(argc, argv, std::cout, std::cerr); }
+int main(int argc, char** argv) {
+  return gm720::host::RunCommand(argc, argv, std::cout, std::cerr, nullptr, &gm720::host::LoadEmulatedBackend);
+}

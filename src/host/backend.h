@@ -5,7 +5,7 @@
 // that one script runs unchanged on any PC that can hold the driver:
 //   - HostedBackend (hosted_backend.h): the hosted driver over the simulated PC, with entries
 //     reached through the dispatcher;
-//   - emulated::EmulatedBackend (host/emulated/emulated_backend.h): the real 16-bit image in
+//   - EmulatedBackend (emulated/emulated_backend.h): the real 16-bit image in
 //     an emulated PC (`gm720 run --image FILE`), which implements the same calls: LoadImage loads the MZ
 //     image with its fix-ups into the block, DriverInit and CallEntry make real far calls with the words
 //     pushed on the emulated stack, ReadState/ReadInfo decode the records from the image's data area, and the

@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include "host/demo_script.h"
-#include "host/emulated/emulated_backend.h"
 #include "host/hosted_backend.h"
 #include "host/report.h"
 #include "host/runner.h"
@@ -157,7 +156,8 @@ void AddPictureOptions(CLI::App* command, Outputs& o, std::string& palette) {
 
 }  // namespace
 
-int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err, Backend* backend) {
+int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err, Backend* backend,
+               ImageBackendLoader loadImage) {
   CLI::App app{"Runs call scripts against the gm720 display driver in a simulated PC."};
   app.name("gm720");
   app.require_subcommand(1);
@@ -194,16 +194,14 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     return code == 0 ? kExitOk : kExitUsage;
   }
 
-  // The one PC scripts run on for now; a backend for the real image slots in here.
   std::unique_ptr<Backend> own;
   if (backend == nullptr && !imagePath.empty()) {
-    std::string error;
-    std::optional<emulated::MzFile> image = emulated::ReadMz(imagePath, error);
-    if (!image) {
+    std::string error = "--image: this gm720 has no emulated PC to run an image in";
+    if (loadImage != nullptr) own = loadImage(imagePath, error);
+    if (own == nullptr) {
       err << "gm720: " << error << "\n";
       return kExitUsage;
     }
-    own = std::make_unique<EmulatedBackend>(std::move(*image));
     backend = own.get();
   }
   if (backend == nullptr) {

@@ -1,4 +1,4 @@
-#include "host/emulated/emulated_pc.h"
+#include "emulated/emulated_pc.h"
 
 #include <unicorn/unicorn.h>
 

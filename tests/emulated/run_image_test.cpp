@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "emulated/emulated_backend.h"
 #include "host/command.h"
 
 namespace gm720::host {
@@ -38,7 +39,8 @@ TEST(RunImage, WritesWhatTheHostedRunWritesAndCountsInstructions) {
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     std::ostringstream out, err;
-    ASSERT_EQ(RunCommand(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
+    ASSERT_EQ(RunCommand(static_cast<int>(argv.size()), argv.data(), out, err, nullptr, &LoadEmulatedBackend), 0)
+        << err.str();
     reports[image] = nlohmann::json::parse(Slurp((dir / (tag + ".json")).string()));
   }
   for (int k = 0; k < 3; ++k) EXPECT_EQ(Slurp(files[0][k]), Slurp(files[1][k])) << k;
@@ -57,8 +59,12 @@ TEST(RunImage, WritesWhatTheHostedRunWritesAndCountsInstructions) {
 TEST(RunImage, AFileThatIsNoImageIsAUsageError) {
   const char* argv[] = {"gm720", "run", "x.calls", "--image", GM720_SOURCE_DIR "/README.md"};
   std::ostringstream out, err;
-  EXPECT_EQ(RunCommand(5, argv, out, err), kExitUsage);
+  EXPECT_EQ(RunCommand(5, argv, out, err, nullptr, &LoadEmulatedBackend), kExitUsage);
   EXPECT_NE(err.str().find("not an MZ executable"), std::string::npos) << err.str();
+  // Without an emulated PC the command says so.
+  std::ostringstream out2, err2;
+  EXPECT_EQ(RunCommand(5, argv, out2, err2), kExitUsage);
+  EXPECT_NE(err2.str().find("no emulated PC"), std::string::npos) << err2.str();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "host/emulated/emulated_backend.h"
+#include "emulated/emulated_backend.h"
 
 #include <algorithm>
 
@@ -80,5 +80,11 @@ BiosSnapshot EmulatedBackend::Bios() const { return SnapshotBios(pc_.Machine());
 
 DriverState EmulatedBackend::ReadState() const { return pc_.ReadState(); }
 DriverInfo EmulatedBackend::ReadInfo() const { return pc_.ReadInfo(); }
+
+std::unique_ptr<Backend> LoadEmulatedBackend(const std::string& path, std::string& error) {
+  std::optional<emulated::MzFile> image = emulated::ReadMz(path, error);
+  if (!image) return nullptr;
+  return std::make_unique<EmulatedBackend>(std::move(*image));
+}
 
 }  // namespace gm720::host

@@ -1,4 +1,4 @@
-#include "host/emulated/mz_file.h"
+#include "emulated/mz_file.h"
 
 #include <fstream>
 #include <iterator>

@@ -8,7 +8,7 @@
 #include "entries/entry_table.h"
 #include "frame/driver_init.h"
 #include "frame/image_layout.h"
-#include "host/emulated/emulated_pc.h"
+#include "emulated/emulated_pc.h"
 #include "state/driver_state.h"
 
 namespace gm720::emulated {

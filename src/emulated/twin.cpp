@@ -1,4 +1,4 @@
-#include "host/emulated/twin.h"
+#include "emulated/twin.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,11 @@
 #pragma once
 // The real-mode image in the emulated PC, as a backend of the call-script runner
 // (`gm720 run --image FILE`). Each call's outcome carries the instructions the image ran.
+#include <memory>
+#include <string>
+
+#include "emulated/emulated_pc.h"
 #include "host/backend.h"
-#include "host/emulated/emulated_pc.h"
 
 namespace gm720::host {
 
@@ -40,5 +43,9 @@ class EmulatedBackend : public Backend {
   size_t violationsTaken_ = 0;
   uint64_t violationCountTaken_ = 0;
 };
+
+// The MZ file at `path` in a fresh emulated PC, or null with `error` saying why: what
+// `gm720 run --image FILE` runs on.
+std::unique_ptr<Backend> LoadEmulatedBackend(const std::string& path, std::string& error);
 
 }  // namespace gm720::host

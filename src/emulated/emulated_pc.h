@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "host/emulated/mz_file.h"
+#include "emulated/mz_file.h"
 #include "platform/far_ptr.h"
 #include "platform/hosted/machine.h"
 #include "state/driver_state.h"

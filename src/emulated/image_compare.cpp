@@ -15,8 +15,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/emulated/emulated_backend.h"
-#include "host/emulated/twin.h"
+#include "emulated/emulated_backend.h"
+#include "emulated/twin.h"
 #include "host/hosted_backend.h"
 #include "host/report.h"
 #include "host/runner.h"

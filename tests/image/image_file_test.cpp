@@ -7,8 +7,8 @@
 
 #include "entries/entry_table.h"
 #include "frame/image_layout.h"
-#include "host/emulated/emulated_pc.h"
-#include "host/emulated/mz_file.h"
+#include "emulated/emulated_pc.h"
+#include "emulated/mz_file.h"
 #include "state/driver_state.h"
 
 namespace gm720 {

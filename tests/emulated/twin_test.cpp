@@ -1,7 +1,7 @@
 // The image and the hosted build agree call for call, with no finding on either PC: on every
 // call script of the project, run exactly as `gm720 run` runs it, and on seeded random
 // sequences within and beyond the limits, in shards that run side by side.
-#include "host/emulated/twin.h"
+#include "emulated/twin.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/emulated/emulated_backend.h"
+#include "emulated/emulated_backend.h"
 #include "host/hosted_backend.h"
 #include "host/report.h"
 #include "host/runner.h"

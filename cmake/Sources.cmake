@@ -1,0 +1,18 @@
+# Which files make each hosted library, by folder, so that adding a unit never means editing
+# a build file. Read by the top CMakeLists.txt; the paths are the project's own, so the
+# project also builds as a subdirectory of another.
+include(${CMAKE_CURRENT_LIST_DIR}/Core.cmake)
+get_filename_component(GM720_ROOT ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+
+set(GM720_CORE_SOURCES "")
+foreach(dir IN LISTS GM720_CORE_DIRS)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${GM720_ROOT}/src/${dir}/*.cpp)
+  list(APPEND GM720_CORE_SOURCES ${found})
+endforeach()
+# The simulated PC the hosted core runs on.
+file(GLOB_RECURSE GM720_SIM_SOURCES CONFIGURE_DEPENDS ${GM720_ROOT}/src/platform/hosted/*.cpp)
+# The call-script harness.
+file(GLOB GM720_HOST_SOURCES CONFIGURE_DEPENDS ${GM720_ROOT}/src/host/*.cpp)
+# The emulated PC that runs GM720.DRV, and the comparison of the two builds.
+file(GLOB GM720_EMULATED_SOURCES CONFIGURE_DEPENDS ${GM720_ROOT}/src/emulated/*.cpp)
+list(FILTER GM720_EMULATED_SOURCES EXCLUDE REGEX "/image_compare\\.cpp$")
