@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "emulated/emulated_backend.h"
 #include "host/command.h"
@@ -21,7 +24,7 @@ std::string Slurp(const std::string& path) {
 }
 
 TEST(RunImage, WritesWhatTheHostedRunWritesAndCountsInstructions) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "gm720-run-image";
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("gm720-run-image-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string script = (dir / "s.calls").string();
   std::ofstream(script) << "OpenGraphics out 2 out\nSetColor 4\nMoveTo 3 4\nGetScratchBuffer\n";

@@ -3,6 +3,7 @@
 // directory, and readers for the files the harness writes.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -55,7 +56,9 @@ class ScratchDir {
  public:
   ScratchDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "gm720-" + std::string(info->test_suite_name()) + "-" + info->name();
+    // The process id keeps two test runs on one machine (two build trees, say) apart.
+    std::string name = "gm720-" + std::to_string(getpid()) + "-" + std::string(info->test_suite_name()) + "-" +
+                       info->name();
     for (char& c : name) c = c == '/' ? '_' : c;  // parameterised tests have slashes in their names
     path_ = std::filesystem::path(::testing::TempDir()) / name;
     std::filesystem::remove_all(path_);
