@@ -1,6 +1,6 @@
-# The driver core: its rooms and how it compiles for real mode. The top CMakeLists.txt
-# includes this once; the image's directory and the two checks of the core take their
-# lists from here.
+# The driver core: its rooms and how it compiles for real mode. cmake/Sources.cmake
+# includes this once, for the top CMakeLists.txt and for the playground's web/CMakeLists.txt;
+# the image's directory and the two checks of the core take their lists from here.
 
 # The rooms under src/, bottom first. Code in a room includes only its own room and the
 # rooms before it (tools/check-room-order). platform/ is the seam the core calls; its

@@ -1,6 +1,6 @@
 # Which files make each hosted library, by folder, so that adding a unit never means editing
-# a build file. Read by the top CMakeLists.txt; the paths are the project's own, so the
-# project also builds as a subdirectory of another.
+# a build file. Read by the top CMakeLists.txt and by the playground's web/CMakeLists.txt;
+# the paths are the project's own, so the project also builds as a subdirectory of another.
 include(${CMAKE_CURRENT_LIST_DIR}/Core.cmake)
 get_filename_component(GM720_ROOT ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 
@@ -16,3 +16,9 @@ file(GLOB GM720_HOST_SOURCES CONFIGURE_DEPENDS ${GM720_ROOT}/src/host/*.cpp)
 # The emulated PC that runs GM720.DRV, and the comparison of the two builds.
 file(GLOB GM720_EMULATED_SOURCES CONFIGURE_DEPENDS ${GM720_ROOT}/src/emulated/*.cpp)
 list(FILTER GM720_EMULATED_SOURCES EXCLUDE REGEX "/image_compare\\.cpp$")
+# The harness sources that build anywhere the core does, as for the browser playground
+# (web/CMakeLists.txt): all of the harness but the gm720 command line (CLI11), the PNG file
+# writer (libpng) and the sequence checksum (zlib).
+set(GM720_HOST_PORTABLE_SOURCES ${GM720_HOST_SOURCES})
+list(REMOVE_ITEM GM720_HOST_PORTABLE_SOURCES ${GM720_ROOT}/src/host/command.cpp
+     ${GM720_ROOT}/src/host/png_writer.cpp ${GM720_ROOT}/src/host/sequence_checksum.cpp)

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "host/demo_script.h"
+#include "host/entry_text.h"
 #include "host/hosted_backend.h"
 #include "host/report.h"
 #include "host/runner.h"
@@ -105,39 +106,13 @@ int Execute(std::string_view text, const std::string& name, const Outputs& o, Ba
   return run.violations.empty() ? kExitOk : kExitViolations;
 }
 
-std::string KindText(ArgKind kind) {
-  switch (kind) {
-    case ArgKind::Int16: return "int16";
-    case ArgKind::Uint16: return "uint16";
-    case ArgKind::Byte: return "uint8";
-    case ArgKind::CountedString: return "FarPtr to CountedString";
-    case ArgKind::ZString: return "FarPtr to zero-terminated string";
-    case ArgKind::PointList: return "FarPtr to (x, y) int16 pairs";
-    case ArgKind::Bitmap: return "FarPtr to one-bit image rows";
-    case ArgKind::WordOut: return "FarPtr to uint16, written";
-    case ArgKind::ByteOut: return "FarPtr to uint8, written";
-    case ArgKind::DescriptorOut: return "FarPtr to RowCaptureDescriptor, written";
-  }
-  return "?";
-}
-
-const char* ResultText(ResultKind r) {
-  switch (r) {
-    case ResultKind::None: return "-";
-    case ResultKind::Byte: return "AL";
-    case ResultKind::Word: return "AX";
-    case ResultKind::FarPointer: return "DX:AX";
-  }
-  return "?";
-}
-
 void ListEntries(std::ostream& out) {
   out << "slot  entry                bytes  result  arguments, leftmost first\n";
   for (int slot = 0; slot < kEntryCount; ++slot) {
     const EntryDescription& e = EntryTable[slot];
     std::string args;
     for (int i = 0; i < e.argCount; ++i)
-      args += (i ? ", " : "") + std::string(e.args[i].name) + ": " + KindText(e.args[i].kind);
+      args += (i ? ", " : "") + std::string(e.args[i].name) + ": " + ArgKindText(e.args[i].kind);
     char head[64];
     std::snprintf(head, sizeof head, "%4d  %-20s %5d  %-6s  ", slot, e.name, e.argBytes,
                   ResultText(e.result));

@@ -38,7 +38,8 @@ struct PictureOptions {
   bool aspect = false;  // rows stretched to 4:3
 };
 
-// Both return an empty string on success, else what went wrong.
+// Both return an empty string on success, else what went wrong. WritePng lives in
+// png_writer.cpp, the one file that needs libpng.
 std::string WritePng(const std::string& path, const Screen& screen, const PictureOptions& options);
 std::string WritePgm(const std::string& path, const Screen& screen);
 

@@ -1,0 +1,11 @@
+#pragma once
+// The EntryTable's argument kinds and results in words, as `gm720 entries` and the
+// playground's entry list show them.
+#include "frame/entry_table.h"
+
+namespace gm720::host {
+
+const char* ArgKindText(ArgKind kind);
+const char* ResultText(ResultKind result);  // "-", "AL", "AX" or "DX:AX"
+
+}  // namespace gm720::host
