@@ -1,0 +1,38 @@
+// The playground's worker, bundled with the module into worker-bundle.js: it runs each
+// script the page sends and answers with what the module made of it, so that a long script
+// holds up this thread and never the page.
+//   page -> worker  {type: 'run', id, text}
+//   worker -> page  {type: 'ready', reference}
+//                   {type: 'result', id, run, arrays}   run: the module's JSON, arrays: its buffers
+//                   {type: 'failed', id, message}       the module stopped; the page starts anew
+const early = [];
+let handle = (message) => early.push(message);
+self.onmessage = (event) => handle(event.data);
+
+createPlaygroundModule().then((module) => {
+  const reference = JSON.parse(module.UTF8ToString(module._gm720_reference()));
+  handle = (message) => {
+    if (message.type !== 'run') return;
+    try {
+      const start = performance.now();
+      const bytes = module.lengthBytesUTF8(message.text) + 1;
+      const text = module._malloc(bytes);
+      module.stringToUTF8(message.text, text, bytes);
+      const run = JSON.parse(module.UTF8ToString(module._gm720_run(text)));
+      module._free(text);
+      const arrays = {};
+      for (const [name, [address, count]] of Object.entries(run.buffers || {}))
+        arrays[name] = module.HEAPU32.slice(address >> 2, (address >> 2) + count);
+      delete run.buffers;
+      run.workerMs = performance.now() - start;
+      run.postedAt = performance.timeOrigin + performance.now();
+      run.startedAt = performance.timeOrigin + start;
+      self.postMessage({type: 'result', id: message.id, run, arrays},
+                       Object.values(arrays).map((a) => a.buffer));
+    } catch (e) {
+      self.postMessage({type: 'failed', id: message.id, message: String(e)});
+    }
+  };
+  self.postMessage({type: 'ready', reference});
+  early.splice(0).forEach(handle);
+});
