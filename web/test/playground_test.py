@@ -35,6 +35,7 @@ import traceback
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True
 from browser import Browser  # noqa: E402
 
 WIDTH, HEIGHT = 720, 400
