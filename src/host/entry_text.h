@@ -1,7 +1,7 @@
 #pragma once
 // The EntryTable's argument kinds and results in words, as `gm720 entries` and the
 // playground's entry list show them.
-#include "frame/entry_table.h"
+#include "entries/entry_table.h"
 
 namespace gm720::host {
 

@@ -50,7 +50,8 @@ Json PictureNotes(const host::Script& script) {
   for (const host::Statement& s : script.statements) {
     if (s.kind != host::StatementKind::Png && s.kind != host::StatementKind::Pgm) continue;
     notes.push_back({{"line", s.line},
-                     {"text", "the page writes no " + s.file + ": step to the call before this line and download the PNG"}});
+                     {"text", "the page writes no " + s.file +
+                                  ": step to the call before this line and download the PNG"}});
   }
   return notes;
 }
@@ -69,12 +70,15 @@ std::string Run(const char* text) {
   host::HostedBackend pc;
   const sim::Machine& machine = sim::theMachine;
   uint64_t videoWrites = 0;
-  const host::RunResult run = host::RunScriptUntilError(script, pc, {}, [&](const host::CallRecord&, const host::Backend&) {
-    last.history.Record(machine.adapter.Bank(0), machine.adapter.Bank(1), machine.videoWrites != videoWrites);
-    videoWrites = machine.videoWrites;
-    last.portEnds.push_back(static_cast<uint32_t>(machine.adapter.portLog.size()));
-  });
-  for (const sim::PortWriteRecord& w : machine.adapter.portLog) last.portLog.push_back(uint32_t{w.port} << 8 | w.value);
+  const host::RunResult run =
+      host::RunScriptUntilError(script, pc, {}, [&](const host::CallRecord&, const host::Backend&) {
+        last.history.Record(machine.adapter.Bank(0), machine.adapter.Bank(1),
+                            machine.videoWrites != videoWrites);
+        videoWrites = machine.videoWrites;
+        last.portEnds.push_back(static_cast<uint32_t>(machine.adapter.portLog.size()));
+      });
+  for (const sim::PortWriteRecord& w : machine.adapter.portLog)
+    last.portLog.push_back(uint32_t{w.port} << 8 | w.value);
 
   out["error"] = run.error ? ErrorJson(*run.error) : Json(nullptr);
   out["report"] = host::BuildReport(run, pc);
@@ -95,12 +99,15 @@ std::string Run(const char* text) {
 std::string Reference() {
   Json entries = Json::array();
   for (int slot = 0; slot < kEntryCount; ++slot) {
-    const EntrySpec& e = EntryTable[slot];
+    const EntryDescription& e = EntryTable[slot];
     Json args = Json::array();
     for (int i = 0; i < e.argCount; ++i)
       args.push_back({{"name", e.args[i].name}, {"kind", host::ArgKindText(e.args[i].kind)}});
-    entries.push_back(
-        {{"slot", slot}, {"name", e.name}, {"bytes", e.argBytes}, {"result", host::ResultText(e.result)}, {"args", args}});
+    entries.push_back({{"slot", slot},
+                       {"name", e.name},
+                       {"bytes", e.argBytes},
+                       {"result", host::ResultText(e.result)},
+                       {"args", args}});
   }
   Json palettes = Json::array();
   const std::string names = host::PaletteNames();
@@ -132,5 +139,4 @@ EMSCRIPTEN_KEEPALIVE const char* gm720_reference() {
   if (gm720::web::reference.empty()) gm720::web::reference = gm720::web::Reference();
   return gm720::web::reference.c_str();
 }
-
 }
