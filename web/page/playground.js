@@ -91,35 +91,51 @@ class Runner {
 
 // --- One run, as the page keeps it ----------------------------------------------------------
 
-// The screen and the owner of every pixel just after call `step`, replayed from the changes.
+// The screen and the owner of every pixel just after call `step`, replayed from the runs of
+// pixels each call changed (pixel << 12 | (count - 1) << 2 | value). Past the calls the
+// module kept, only the screen the run left is known.
 // Each run takes over the previous run's screen and owners rather than making its own.
 class Replay {
   constructor(arrays, previous) {
-    this.changes = arrays.changes;
+    this.runs = arrays.runs;
     this.callEnds = arrays.callEnds;
-    this.screen = previous ? previous.screen.fill(0) : new Uint8Array(kPixels);
+    this.finalScreen = arrays.screen;
+    this.screen = previous ? previous.screen : new Uint8Array(kPixels);
     this.owner = previous ? previous.owner : new Int32Array(kPixels);
+    this.Reset();
+  }
+
+  get kept() { return this.callEnds.length; }
+
+  CallStart(call) { return call > 0 ? this.callEnds[call - 1] : 0; }
+
+  // Calls `visit(pixel, value)` for every pixel call `call` changed.
+  Changes(call, visit) {
+    if (call >= this.kept) return;
+    for (let i = this.CallStart(call), end = this.callEnds[call]; i < end; ++i) {
+      const run = this.runs[i];
+      const first = run >>> 12, value = run & 3;
+      for (let p = first, last = first + ((run >>> 2) & 1023); p <= last; ++p) visit(p, value);
+    }
+  }
+
+  Reset() {
+    this.screen.fill(0);
     this.owner.fill(-1);
     this.step = -1;  // the call replayed up to; -1 is the screen before any call
   }
 
-  CallStart(call) { return call > 0 ? this.callEnds[call - 1] : 0; }
-
   To(step) {
-    if (step < this.step) {
-      this.screen.fill(0);
-      this.owner.fill(-1);
-      this.step = -1;
-    }
-    const {changes, screen, owner} = this;
-    for (let call = this.step + 1; call <= step; ++call) {
-      for (let i = this.CallStart(call), end = this.callEnds[call]; i < end; ++i) {
-        const pixel = changes[i] >>> 4;
-        screen[pixel] = changes[i] & 3;
-        owner[pixel] = call;
-      }
+    if (step < this.step || this.step >= this.kept) this.Reset();
+    const {screen, owner} = this;
+    for (let call = this.step + 1; call <= Math.min(step, this.kept - 1); ++call) {
+      this.Changes(call, (p, value) => {
+        screen[p] = value;
+        owner[p] = call;
+      });
     }
     this.step = step;
+    if (step >= this.kept) screen.set(this.finalScreen);
   }
 }
 
@@ -187,9 +203,7 @@ function DrawScreen() {
 
   const marks = CanvasImage('changes');
   marks.pixels.fill(0);
-  const {replay} = page.result;
-  for (let i = replay.CallStart(page.step), end = replay.callEnds[page.step]; i < end; ++i)
-    marks.pixels[replay.changes[i] >>> 4] = kChangeColor;
+  page.result.replay.Changes(page.step, (p) => { marks.pixels[p] = kChangeColor; });
   $('changes').getContext('2d').putImageData(marks.image, 0, 0);
 }
 
@@ -261,7 +275,7 @@ function DrawCalls() {
     row.hidden = i >= count;
     if (row.hidden) return;
     const {replay} = page.result;
-    const classes = ['call', replay.callEnds[i] > replay.CallStart(i) ? 'drew' : '',
+    const classes = ['call', i < replay.kept && replay.callEnds[i] > replay.CallStart(i) ? 'drew' : '',
                      violating.has(Calls()[i].line) ? 'violation' : '', i === page.step ? 'selected' : ''];
     const className = classes.filter(Boolean).join(' ');
     if (row.className !== className) row.className = className;
@@ -313,8 +327,11 @@ function DrawStep(step, scroll) {
   const call = Calls()[step];
   $('step').max = Calls().length - 1;
   $('step').value = step;
+  const {kept} = page.result.replay;
   $('step-label').textContent =
-      `call ${step} of ${Calls().length - 1}: ${call.line ? 'line ' + call.line : 'before line 1'}, ${call.entry}`;
+      `call ${step} of ${Calls().length - 1}: ${call.line ? 'line ' + call.line : 'before line 1'}, ${call.entry}` +
+      (step < kept ? '' : step === Calls().length - 1 ? ` (screens kept up to call ${kept - 1})`
+                                                       : ` (not kept: the screen the run left)`);
   if (scroll) RevealCall(step);
   else DrawCalls();
   FillPorts();
@@ -358,7 +375,10 @@ function ShowHover() {
   box.dataset.y = y;
   box.dataset.value = value;
   box.dataset.call = owner;
-  if (owner < 0) {
+  if (page.step >= replay.kept) {
+    box.dataset.call = box.dataset.line = '';
+    box.textContent = `(${x}, ${y}) value ${value}: the calls that changed it are not kept`;
+  } else if (owner < 0) {
     box.dataset.line = '';
     box.textContent = `(${x}, ${y}) value ${value}: no call has changed it`;
   } else {
@@ -427,6 +447,8 @@ function ListFindings(run) {
     status.className = 'error';
   } else {
     status.textContent = `${run.report.calls.length} calls, ${(run.violations || []).length} violations`;
+    if (page.result && page.result.replay.kept < run.report.calls.length)
+      status.textContent += `; too many pixel changes to keep the screen after every call past call ${page.result.replay.kept - 1}`;
     status.className = '';
   }
 }
@@ -603,6 +625,7 @@ window.playground = {
   get step() { return page.step; },
   get calls() { return Calls().map((c) => ({line: c.line, entry: c.entry})); },
   get runMs() { return page.result ? page.result.run.runMs : null; },
+  get keptCalls() { return page.result ? page.result.replay.kept : 0; },
   revealCall: RevealCall,
   idle() {
     const runner = page.runner;

@@ -21,8 +21,10 @@ createPlaygroundModule().then((module) => {
       const run = JSON.parse(module.UTF8ToString(module._gm720_run(text)));
       module._free(text);
       const arrays = {};
-      for (const [name, [address, count]] of Object.entries(run.buffers || {}))
-        arrays[name] = module.HEAPU32.slice(address >> 2, (address >> 2) + count);
+      for (const [name, [address, count, size]] of Object.entries(run.buffers || {})) {
+        arrays[name] = size === 1 ? module.HEAPU8.slice(address, address + count)
+                                  : module.HEAPU32.slice(address >> 2, (address >> 2) + count);
+      }
       delete run.buffers;
       run.workerMs = performance.now() - start;
       run.postedAt = performance.timeOrigin + performance.now();

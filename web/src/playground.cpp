@@ -5,9 +5,10 @@
 //   gm720_run(text)     -> {"error", "report", "violations", "notes", "runMs", "buffers"}
 //   gm720_reference()   -> {"entries", "palettes"}
 //
-// "buffers" names each array as [address, count] of uint32 values:
-//   changes    every pixel a call changed (ScreenHistory), call after call
-//   callEnds   per call, the end of its changes
+// "buffers" names each array as [address, count, bytes per value]:
+//   runs       the pixels each call changed (ScreenHistory), call after call
+//   callEnds   per kept call, the end of its runs: fewer than the calls when the history is full
+//   screen     the 720 x 400 pixel values the run left, kept or not
 //   portLog    every port write as port << 8 | value
 //   portEnds   per call, the end of its port writes
 #include <emscripten.h>
@@ -31,6 +32,7 @@ using host::Json;
 struct LastRun {
   std::string json;
   ScreenHistory history;
+  host::Screen screen;
   std::vector<uint32_t> portLog;
   std::vector<uint32_t> portEnds;
 };
@@ -38,8 +40,9 @@ struct LastRun {
 LastRun last;
 std::string reference;
 
-Json Buffer(const std::vector<uint32_t>& values) {
-  return Json::array({reinterpret_cast<uintptr_t>(values.data()), values.size()});
+template <typename T>
+Json Buffer(const std::vector<T>& values) {
+  return Json::array({reinterpret_cast<uintptr_t>(values.data()), values.size(), sizeof(T)});
 }
 
 Json ErrorJson(const host::ScriptError& e) { return Json{{"line", e.line()}, {"text", e.what()}}; }
@@ -77,6 +80,7 @@ std::string Run(const char* text) {
         videoWrites = machine.videoWrites;
         last.portEnds.push_back(static_cast<uint32_t>(machine.adapter.portLog.size()));
       });
+  last.screen = host::DecodeScreen(pc.VideoMemory());
   for (const sim::PortWriteRecord& w : machine.adapter.portLog)
     last.portLog.push_back(uint32_t{w.port} << 8 | w.value);
 
@@ -88,8 +92,9 @@ std::string Run(const char* text) {
   out["violations"] = violations;
   out["notes"] = PictureNotes(script);
   out["runMs"] = emscripten_get_now() - start;
-  out["buffers"] = {{"changes", Buffer(last.history.Changes())},
+  out["buffers"] = {{"runs", Buffer(last.history.Runs())},
                     {"callEnds", Buffer(last.history.CallEnds())},
+                    {"screen", Buffer(last.screen)},
                     {"portLog", Buffer(last.portLog)},
                     {"portEnds", Buffer(last.portEnds)}};
   // DOS output is whatever bytes the driver printed; stray ones must not stop the page.

@@ -89,6 +89,13 @@ class Gm720:
             raise AssertionError(f'gm720 run gave {done.returncode}, not a script error')
         return done.stderr.strip().replace(script, 'script', 1)
 
+    def Violations(self, text):
+        """The findings the report of a run lists, each as "line N, Entry: text"."""
+        import json
+        script = self._Script(text)
+        done = subprocess.run([self.path, 'run', script, '--report', '-'], capture_output=True, text=True)
+        return json.loads(done.stdout)['violations']
+
     def ScreensAfterEveryCall(self, text, lines):
         """The pixel values after each call, from one run with an @pgm after each call's line."""
         out = []
@@ -322,6 +329,35 @@ class Checks:
         assert len(self.page.Calls()) == 4, f'{len(self.page.Calls())} calls shown before the error, not 4'
         self.page.SetScript('SetColor 4\n')
         assert self.page.Js('document.querySelectorAll(".gm720-mark, .gm720-line-message").length') == 0
+
+    def test_violations_show_at_their_lines(self):
+        text = 'OpenGraphics out 4 out\nSetColor 4\nGetScreenExtent ptr:0800:0100 out\nFillRect 0 0 9 9\n'
+        want = self.gm720.Violations(text)
+        assert want, 'gm720 finds nothing wrong with a write through a pointer into the host block'
+        self.page.Open(self.http_url)
+        self.page.SetScript(text)
+        marks = self.page.Js('''(() => { const cm = playground.editor, out = [];
+            for (let i = 0; i < cm.lineCount(); ++i) {
+              const info = cm.lineInfo(i), mark = (info.gutterMarkers || {})['gm720-marks'];
+              if (mark) out.push([i + 1, mark.className, (info.widgets || []).map((w) => w.node.textContent)]);
+            }
+            return out; })()''')
+        assert marks == [[3, 'gm720-mark violation', want]], f'the editor marks {marks}, gm720 reports {want}'
+        self.ScreenIs(text, 'a script with violations')
+
+    def test_a_run_too_big_to_keep_every_screen_of_still_ends_on_its_own(self):
+        # A dotted screen inverted whole, again and again: far more changed pixels than the
+        # module keeps, so the later calls' screens are not kept.
+        text = 'OpenGraphics out 4 out\nSetClipWindow 0 0 719 399\nSetColor 4\nDrawGrid 2\n' + \
+            'InvertRect 0 0 719 399\n' * 300
+        self.page.Open(self.http_url)
+        self.page.SetScript(text)
+        calls = self.page.Calls()
+        kept = self.page.Js('playground.keptCalls')
+        assert 10 < kept < len(calls), f'{kept} of {len(calls)} calls kept'
+        self.ScreenIs(text, 'the last call of a run too big to keep')
+        self.page.SlideTo(kept - 1)
+        self.ScreenIs(CutAfter(text, calls[kept - 1]['line']), f'call {kept - 1}, the last kept')
 
     def test_the_address_carries_the_script(self):
         self.page.Open(self.http_url)
