@@ -576,7 +576,7 @@ function Start() {
     ShowStep(Number($('step').value));
   };
   $('calls').onscroll = MeasureCalls;
-  window.addEventListener('resize', MeasureCalls);
+  new ResizeObserver(MeasureCalls).observe($('calls'));
   $('calls-rows').onclick = (event) => {
     const row = event.target.closest('.call');
     if (!row) return;
