@@ -47,6 +47,10 @@ Json Buffer(const std::vector<T>& values) {
 
 Json ErrorJson(const host::ScriptError& e) { return Json{{"line", e.line()}, {"text", e.what()}}; }
 
+// What the script and the driver put into the texts (a quoted word, DOS output) is whatever
+// bytes they hold; stray ones must not stop the page.
+std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 // In the page @png and @pgm write into the module's memory, where nobody sees them.
 Json PictureNotes(const host::Script& script) {
   Json notes = Json::array();
@@ -67,7 +71,7 @@ std::string Run(const char* text) {
     script = host::ParseScript(text, "script");
   } catch (const host::ScriptError& e) {
     out["error"] = ErrorJson(e);
-    return out.dump();
+    return Dump(out);
   }
 
   host::HostedBackend pc;
@@ -97,8 +101,7 @@ std::string Run(const char* text) {
                     {"screen", Buffer(last.screen)},
                     {"portLog", Buffer(last.portLog)},
                     {"portEnds", Buffer(last.portEnds)}};
-  // DOS output is whatever bytes the driver printed; stray ones must not stop the page.
-  return out.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return Dump(out);
 }
 
 std::string Reference() {
