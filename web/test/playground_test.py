@@ -443,10 +443,14 @@ def main():
         median, low, high, module, count = RerunFigure(page, checks.http_url)
         print(f'demo re-run and redraw in the browser: median {median:.1f} ms over {count} runs '
               f'(from {low:.1f} to {high:.1f} ms; the module\'s run {module:.1f} ms of it)', flush=True)
-        if args.screenshot:
+        if args.screenshot:  # the README's: the demo stepped to call 150, a pixel it drew pointed at
             page.Open(checks.http_url)
-            page.SlideTo(len(page.Calls()) * 3 // 4)
-            page.Hover(330, 120)
+            for _ in range(8):  # warm, so that the header shows a usual time
+                page.Js('playground.rerun()')
+            page.SlideTo(150)
+            page.Js('playground.revealCall(150)')
+            pixel = page.Js('page.result.replay.owner.indexOf(150)')
+            page.Hover(pixel % WIDTH, pixel // WIDTH)
             browser.Screenshot(args.screenshot)
     finally:
         browser.close()
