@@ -4,6 +4,7 @@ Chromium is the one on PATH (chromium, chromium-browser) unless GM720_CHROMIUM n
 runs with a fresh profile, without network services of its own, and without its sandbox
 only when this runs as root, where the sandbox cannot start.
 """
+import base64
 import json
 import os
 import shutil
@@ -141,7 +142,6 @@ class Browser:
         self.Call('Input.insertText', text=text)
 
     def Screenshot(self, path):
-        import base64
         data = self.Call('Page.captureScreenshot', format='png')['data']
         with open(path, 'wb') as f:
             f.write(base64.b64decode(data))

@@ -20,7 +20,7 @@ import base64
 import functools
 import glob
 import http.server
-import io
+import json
 import os
 import random
 import shutil
@@ -91,7 +91,6 @@ class Gm720:
 
     def Violations(self, text):
         """The findings the report of a run lists, each as "line N, Entry: text"."""
-        import json
         script = self._Script(text)
         done = subprocess.run([self.path, 'run', script, '--report', '-'], capture_output=True, text=True)
         return json.loads(done.stdout)['violations']
@@ -210,7 +209,6 @@ class Page:
 
 
 def JsString(text):
-    import json
     return json.dumps(text)
 
 
