@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -58,6 +59,18 @@ int CompareScript(TwinBackend& twin, const std::string& path) {
   return run.error || !run.violations.empty() ? 1 : 0;
 }
 
+// The image installed beside this tool (GM720_INSTALLED_IMAGE, relative to its own folder)
+// when there is one, else the one this build linked.
+std::string DefaultImagePath() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const std::filesystem::path installed = (self.parent_path() / GM720_INSTALLED_IMAGE).lexically_normal();
+    if (std::filesystem::is_regular_file(installed, error)) return installed.string();
+  }
+  return GM720_IMAGE_FILE;
+}
+
 int CompareRandom(HostedBackend& hosted, EmulatedBackend& image, uint32_t seed, uint32_t count,
                   const SequenceOptions& options) {
   const auto start = std::chrono::steady_clock::now();
@@ -76,7 +89,7 @@ int CompareRandom(HostedBackend& hosted, EmulatedBackend& image, uint32_t seed, 
 
 int main(int argc, char** argv) {
   CLI::App app{"Runs call scripts or seeded call sequences on the hosted build and the image, call for call"};
-  std::string imagePath = GM720_IMAGE_FILE;
+  std::string imagePath = DefaultImagePath();
   std::vector<std::string> scripts;
   uint32_t sequences = 0, seed = 1;
   bool checksum = false, trace = false;

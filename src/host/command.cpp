@@ -12,10 +12,11 @@
 #include <sstream>
 
 #include "host/demo_script.h"
-#include "host/entry_text.h"
+#include "host/entry_reference.h"
 #include "host/hosted_backend.h"
 #include "host/report.h"
 #include "host/runner.h"
+#include "host/version.h"
 
 namespace gm720::host {
 
@@ -106,20 +107,6 @@ int Execute(std::string_view text, const std::string& name, const Outputs& o, Ba
   return run.violations.empty() ? kExitOk : kExitViolations;
 }
 
-void ListEntries(std::ostream& out) {
-  out << "slot  entry                bytes  result  arguments, leftmost first\n";
-  for (int slot = 0; slot < kEntryCount; ++slot) {
-    const EntryDescription& e = EntryTable[slot];
-    std::string args;
-    for (int i = 0; i < e.argCount; ++i)
-      args += (i ? ", " : "") + std::string(e.args[i].name) + ": " + ArgKindText(e.args[i].kind);
-    char head[64];
-    std::snprintf(head, sizeof head, "%4d  %-20s %5d  %-6s  ", slot, e.name, e.argBytes,
-                  ResultText(e.result));
-    out << head << (args.empty() ? "none" : args) << "\n";
-  }
-}
-
 void AddPictureOptions(CLI::App* command, Outputs& o, std::string& palette) {
   command->add_option("--scale", o.pictures.scale, "PNG pixels per screen pixel, across and down")
       ->check(CLI::Range(1, 16));
@@ -135,6 +122,7 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
                ImageBackendLoader loadImage) {
   CLI::App app{"Runs call scripts against the gm720 display driver in a simulated PC."};
   app.name("gm720");
+  app.set_version_flag("--version", std::string(Version()), "print the version and exit");
   app.require_subcommand(1);
 
   Outputs o;
@@ -153,7 +141,11 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
                   "driver; the report adds each call's instructions");
   AddPictureOptions(run, o, palette);
 
-  app.add_subcommand("entries", "List the 52 entries with their arguments and byte counts");
+  std::string entryName;
+  bool entriesJson = false;
+  CLI::App* entries = app.add_subcommand("entries", "List the 52 entries, or print one entry's page");
+  entries->add_option("NAME", entryName, "the entry whose page to print: what it does, its arguments and result");
+  entries->add_flag("--json", entriesJson, "print the entry table (or NAME's entry) as JSON");
 
   std::string demoPath = "demo.png";
   CLI::App* demo = app.add_subcommand("demo", "Render the built-in demo call script to a PNG");
@@ -185,7 +177,15 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
   }
 
   if (app.got_subcommand("entries")) {
-    ListEntries(out);
+    const int slot = entryName.empty() ? -1 : FindEntry(entryName.c_str());
+    if (!entryName.empty() && slot < 0) {
+      err << "gm720: entries: unknown entry '" << entryName << "' (gm720 entries lists them)\n";
+      return kExitUsage;
+    }
+    if (entriesJson)
+      out << (slot < 0 ? EntriesJson() : EntryJson(slot)).dump(2) << "\n";
+    else
+      out << (slot < 0 ? EntryListText() : EntryPageText(slot));
     return kExitOk;
   }
   if (app.got_subcommand("demo")) {
