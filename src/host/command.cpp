@@ -144,7 +144,8 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
   std::string entryName;
   bool entriesJson = false;
   CLI::App* entries = app.add_subcommand("entries", "List the 52 entries, or print one entry's page");
-  entries->add_option("NAME", entryName, "the entry whose page to print: what it does, its arguments and result");
+  entries->add_option("NAME", entryName,
+                      "the entry whose page to print: what it does, its arguments and result");
   entries->add_flag("--json", entriesJson, "print the entry table (or NAME's entry) as JSON");
 
   std::string demoPath = "demo.png";
@@ -182,10 +183,8 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
       err << "gm720: entries: unknown entry '" << entryName << "' (gm720 entries lists them)\n";
       return kExitUsage;
     }
-    if (entriesJson)
-      out << (slot < 0 ? EntriesJson() : EntryJson(slot)).dump(2) << "\n";
-    else
-      out << (slot < 0 ? EntryListText() : EntryPageText(slot));
+    if (entriesJson) out << (slot < 0 ? EntriesJson() : EntryJson(slot)).dump(2) << "\n";
+    else out << (slot < 0 ? EntryListText() : EntryPageText(slot));
     return kExitOk;
   }
   if (app.got_subcommand("demo")) {

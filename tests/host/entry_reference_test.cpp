@@ -56,9 +56,11 @@ TEST(EntriesCommandTest, PrintsOneEntrysPage) {
   for (const std::string& line : Lines(o.out)) EXPECT_LE(line.size(), 80u) << line;
 
   const Outcome text = Gm720({"entries", "DrawText"});
-  EXPECT_NE(text.out.find("text (FarPtr to CountedString; in a script \"text\")"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("text (FarPtr to CountedString; in a script \"text\")"), std::string::npos)
+      << text.out;
   EXPECT_NE(text.out.find("lower-left pixel"), std::string::npos) << text.out;
-  EXPECT_NE(Gm720({"entries", "GetScratchBuffer"}).out.find("Result: DX:AX = the ScratchBuffer"), std::string::npos);
+  EXPECT_NE(Gm720({"entries", "GetScratchBuffer"}).out.find("Result: DX:AX = the ScratchBuffer"),
+            std::string::npos);
 }
 
 TEST(EntriesCommandTest, RefusesAnUnknownName) {
@@ -94,7 +96,8 @@ TEST(EntriesCommandTest, PrintsTheTableAsJson) {
 TEST(EntriesCommandTest, ListsEveryEntryOnALine) {
   const std::vector<std::string> lines = Lines(Gm720({"entries"}).out);
   ASSERT_EQ(lines.size(), size_t{kEntryCount} + 1);
-  EXPECT_EQ(lines[29], "  28  DrawLine                 8  -       x1: int16, y1: int16, x2: int16, y2: int16");
+  EXPECT_EQ(lines[29],
+            "  28  DrawLine                 8  -       x1: int16, y1: int16, x2: int16, y2: int16");
 }
 
 }  // namespace
