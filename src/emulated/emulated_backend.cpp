@@ -70,9 +70,7 @@ NewViolations EmulatedBackend::TakeViolations() {
 
 std::vector<uint8_t> EmulatedBackend::VideoMemory() const { return BothBanks(pc_.Machine()); }
 
-const std::vector<sim::PortWriteRecord>& EmulatedBackend::PortLog() const {
-  return pc_.Machine().adapter.portLog;
-}
+const sim::PortLog& EmulatedBackend::PortLog() const { return pc_.Machine().adapter.portLog; }
 
 AdapterSnapshot EmulatedBackend::Adapter() const { return SnapshotAdapter(pc_.Machine()); }
 

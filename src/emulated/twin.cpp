@@ -147,9 +147,10 @@ std::string TwinBackend::Difference(ResultKind result, const CallOutcome& x, con
       return "video memory: bank " + std::string(k >= 0x10000 ? "0x40" : "0x00") + " offset " +
              Hex(k & 0xFFFF, 4) + ": hosted " + Hex(va[k], 2) + ", image " + Hex(vb[k], 2);
 
-  const std::vector<sim::PortWriteRecord>& pa = a_.PortLog();
-  const std::vector<sim::PortWriteRecord>& pb = b_.PortLog();
-  for (size_t k = portsCompared_; k < std::max(pa.size(), pb.size()); ++k) {
+  const sim::PortLog& pa = a_.PortLog();
+  const sim::PortLog& pb = b_.PortLog();
+  const uint64_t held = std::max({portsCompared_, pa.first(), pb.first()});
+  for (uint64_t k = held; k < std::max(pa.size(), pb.size()); ++k) {
     if (k >= pa.size() || k >= pb.size())
       return "port log: hosted " + std::to_string(pa.size()) + " writes, image " + std::to_string(pb.size());
     if (pa[k].port != pb[k].port || pa[k].value != pb[k].value)

@@ -40,7 +40,7 @@ class TwinBackend : public Backend {
   // Both PCs' findings, each text marked "hosted: " or "image: ".
   NewViolations TakeViolations() override;
   std::vector<uint8_t> VideoMemory() const override { return a_.VideoMemory(); }
-  const std::vector<sim::PortWriteRecord>& PortLog() const override { return a_.PortLog(); }
+  const sim::PortLog& PortLog() const override { return a_.PortLog(); }
   AdapterSnapshot Adapter() const override { return a_.Adapter(); }
   BiosSnapshot Bios() const override { return a_.Bios(); }
   DriverState ReadState() const override { return a_.ReadState(); }
@@ -56,7 +56,7 @@ class TwinBackend : public Backend {
   Backend& a_;
   Backend& b_;
   uint16_t imageSegment_ = 0;
-  size_t portsCompared_ = 0;
+  uint64_t portsCompared_ = 0;
 };
 
 // Seeds first .. first + count - 1, each sequence run on both builds through the runner,

@@ -150,7 +150,7 @@ class Backend {
   // --- what the driver left -----------------------------------------------------------------
   // The 131072 bytes of video memory: bank 0x00, then bank 0x40.
   virtual std::vector<uint8_t> VideoMemory() const = 0;
-  virtual const std::vector<sim::PortWriteRecord>& PortLog() const = 0;
+  virtual const sim::PortLog& PortLog() const = 0;
   virtual AdapterSnapshot Adapter() const = 0;
   virtual BiosSnapshot Bios() const = 0;
   virtual DriverState ReadState() const = 0;

@@ -48,11 +48,11 @@ std::string WriteText(const std::string& path, const std::string& text, std::ost
   return {};
 }
 
-std::string PortLogText(const std::vector<sim::PortWriteRecord>& log) {
+std::string PortLogText(const sim::PortLog& log) {
   std::string text;
   char line[24];
-  for (const sim::PortWriteRecord& w : log) {
-    std::snprintf(line, sizeof line, "0x%03X 0x%02X\n", w.port, w.value);
+  for (uint64_t k = log.first(); k < log.size(); ++k) {
+    std::snprintf(line, sizeof line, "0x%03X 0x%02X\n", log[k].port, log[k].value);
     text += line;
   }
   return text;
@@ -134,7 +134,7 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
   run->add_option("--pgm", o.pgm, "write the screen as a binary PGM of pixel values 0 to 3");
   run->add_option("--vram", o.vram, "write the 131072 bytes of video memory, bank 0x00 then bank 0x40");
   run->add_option("--scratch", o.scratch, "write the 16384 bytes of the ScratchBuffer");
-  run->add_option("--port-log", o.portLog, "write the driver's port writes, one a line");
+  run->add_option("--port-log", o.portLog, "write the driver's port writes, one a line (the last 1,048,576)");
   run->add_option("--report", o.report, "write the JSON report (- for standard output)");
   run->add_option("--image", imagePath,
                   "run the real-mode DOS image FILE (GM720.DRV) in the emulated PC instead of the hosted "

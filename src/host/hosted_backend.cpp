@@ -96,7 +96,7 @@ NewViolations HostedBackend::TakeViolations() {
 
 std::vector<uint8_t> HostedBackend::VideoMemory() const { return BothBanks(pc()); }
 
-const std::vector<sim::PortWriteRecord>& HostedBackend::PortLog() const { return pc().adapter.portLog; }
+const sim::PortLog& HostedBackend::PortLog() const { return pc().adapter.portLog; }
 
 AdapterSnapshot HostedBackend::Adapter() const { return SnapshotAdapter(pc()); }
 

@@ -29,7 +29,7 @@ class HostedBackend : public Backend {
                         const std::vector<sim::HostCell>& writable) override;
   NewViolations TakeViolations() override;
   std::vector<uint8_t> VideoMemory() const override;
-  const std::vector<sim::PortWriteRecord>& PortLog() const override;
+  const sim::PortLog& PortLog() const override;
   AdapterSnapshot Adapter() const override;
   BiosSnapshot Bios() const override;
   DriverState ReadState() const override;

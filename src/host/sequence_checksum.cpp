@@ -34,7 +34,7 @@ class Crc {
 
 // What the host can see after one call; `portsSeen` is how much of the port log the
 // previous calls covered.
-uint32_t CallCrc(const CallRecord& call, const Backend& be, size_t& portsSeen) {
+uint32_t CallCrc(const CallRecord& call, const Backend& be, uint64_t& portsSeen) {
   Crc crc;
   const ResultKind result = call.slot < 0 ? ResultKind::Word : EntryTable[call.slot].result;
   if (result != ResultKind::None) crc.Word(result == ResultKind::Byte ? call.ax & 0xFFu : call.ax);
@@ -54,8 +54,9 @@ uint32_t CallCrc(const CallRecord& call, const Backend& be, size_t& portsSeen) {
     for (uint32_t k = 0; k < scratch.size(); ++k) scratch[k] = be.Peek(base + k);
     crc.Bytes(scratch);
   }
-  const std::vector<sim::PortWriteRecord>& ports = be.PortLog();
-  for (size_t k = portsSeen; k < ports.size(); ++k) crc.Word(uint32_t{ports[k].port} << 8 | ports[k].value);
+  const sim::PortLog& ports = be.PortLog();
+  for (uint64_t k = std::max(portsSeen, ports.first()); k < ports.size(); ++k)
+    crc.Word(uint32_t{ports[k].port} << 8 | ports[k].value);
   portsSeen = ports.size();
   crc.Text(StateJson(be.ReadState()).dump());
   crc.Text(InfoJson(info).dump());
@@ -73,7 +74,7 @@ uint32_t CallCrc(const CallRecord& call, const Backend& be, size_t& portsSeen) {
 std::vector<CallChecksum> TraceSequence(Backend& backend, uint32_t seed, const SequenceOptions& options) {
   const Script script = RandomSequence(seed, options);
   std::vector<CallChecksum> trace;
-  size_t portsSeen = 0;
+  uint64_t portsSeen = 0;
   const RunResult run =
       RunScriptUntilError(script, backend, {}, [&](const CallRecord& call, const Backend& be) {
         std::string text = "DriverInit 0xA55A";  // the one the runner adds

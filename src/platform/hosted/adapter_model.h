@@ -17,6 +17,38 @@ struct PortWriteRecord {
   uint8_t value;
 };
 
+// Every port write in order, numbered from 0 at power-on. Only the latest kKept are held,
+// so that a script of a million calls keeps megabytes, not gigabytes; readers that look
+// after every call (the twin comparison, the checksum, the tests) never miss one, since no
+// call comes near that many writes. Adding one is a store and an increment.
+class PortLog {
+ public:
+  static constexpr uint64_t kKept = uint64_t{1} << 20;
+
+  void clear() {
+    records_.clear();
+    count_ = 0;
+  }
+  void push_back(PortWriteRecord r) {
+    if (records_.size() < kKept)
+      records_.push_back(r);
+    else
+      records_[count_ % kKept] = r;
+    ++count_;
+  }
+  // Writes since power-on (or the last clear), held or not.
+  uint64_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  // The number of the oldest write still held: the ones before it were dropped.
+  uint64_t first() const { return count_ - records_.size(); }
+  // Write number k, for k from first() to size() - 1.
+  const PortWriteRecord& operator[](uint64_t k) const { return records_[k % kKept]; }
+
+ private:
+  std::vector<PortWriteRecord> records_;
+  uint64_t count_ = 0;
+};
+
 class AdapterModel {
  public:
   static constexpr int kCrtcRegisters = 18;
@@ -38,7 +70,7 @@ class AdapterModel {
   uint8_t colorSelect = 0;
   uint8_t bankRegister = 0;
 
-  std::vector<PortWriteRecord> portLog;
+  PortLog portLog;
   uint64_t bankRegisterWrites = 0;
 
  private:

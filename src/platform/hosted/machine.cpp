@@ -43,7 +43,10 @@ void Machine::Violation(const std::string& what) {
   if (violations.size() < kViolationsKept) violations.push_back(what);
 }
 
-void Machine::RefreshBlocks() { dos.Walk(blocks_); }
+void Machine::RefreshBlocks() {
+  dos.Walk(blocks_);
+  lastWritable_ = lastReadable_ = LinearRange{0, 0};
+}
 
 bool Machine::MayWrite(uint32_t linear) const {
   for (const HostCell& c : writable_)
@@ -63,6 +66,37 @@ bool Machine::InFreeBlock(uint32_t linear) const {
     if (linear >= start && linear < start + (uint32_t{b.paragraphs} << 4)) return true;
   }
   return false;
+}
+
+bool Machine::MayWriteRun(FarPtr p, uint32_t bytes) {
+  const uint32_t linear = Linear(p.segment, p.offset);
+  // Only a run that stays in its segment and in conventional memory is taken whole.
+  if (p.offset + bytes > 0x10000 || linear + bytes > kVideoWindow) return false;
+  if (!driverRunning_ || lastWritable_.Holds(linear, bytes)) return true;
+  for (const HostCell& c : writable_) {
+    const LinearRange cell{c.linear, c.linear + c.bytes};
+    if (cell.Holds(linear, bytes)) return lastWritable_ = cell, true;
+  }
+  for (const BlockInfo& b : blocks_) {
+    if (b.owner != kOwnerImage && b.owner != kOwnerDriver) continue;
+    const LinearRange block{uint32_t{b.segment} << 4, (uint32_t{b.segment} << 4) + (uint32_t{b.paragraphs} << 4)};
+    if (block.Holds(linear, bytes)) return lastWritable_ = block, true;
+  }
+  return false;
+}
+
+bool Machine::MayReadRun(FarPtr p, uint32_t bytes) {
+  const uint32_t linear = Linear(p.segment, p.offset);
+  if (p.offset + bytes > 0x10000 || linear + bytes > kVideoWindow) return false;
+  if (!driverRunning_ || lastReadable_.Holds(linear, bytes)) return true;
+  LinearRange holder{0, 0};
+  for (const BlockInfo& b : blocks_) {
+    const LinearRange block{uint32_t{b.segment} << 4, (uint32_t{b.segment} << 4) + (uint32_t{b.paragraphs} << 4)};
+    if (b.owner == kOwnerFree && linear < block.end && linear + bytes > block.start) return false;
+    if (block.Holds(linear, bytes)) holder = block;
+  }
+  if (holder.end != 0) lastReadable_ = holder;
+  return true;
 }
 
 uint8_t Machine::ReadByte(FarPtr p) {
@@ -91,6 +125,53 @@ void Machine::WriteByte(FarPtr p, uint8_t v) {
   memory_[linear] = v;
 }
 
+uint16_t Machine::ReadWord(FarPtr p) {
+  if (!MayReadRun(p, 2)) return static_cast<uint16_t>(ReadByte(p) | (ReadByte(FarAdd(p, 1)) << 8));
+  const uint32_t linear = Linear(p.segment, p.offset);
+  return static_cast<uint16_t>(memory_[linear] | (memory_[linear + 1] << 8));
+}
+
+void Machine::WriteWord(FarPtr p, uint16_t v) {
+  if (!MayWriteRun(p, 2)) {
+    WriteByte(p, static_cast<uint8_t>(v));
+    WriteByte(FarAdd(p, 1), static_cast<uint8_t>(v >> 8));
+    return;
+  }
+  const uint32_t linear = Linear(p.segment, p.offset);
+  memory_[linear] = static_cast<uint8_t>(v);
+  memory_[linear + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+void Machine::FillWords(FarPtr p, uint16_t words, uint16_t v) {
+  if (!MayWriteRun(p, 2 * uint32_t{words})) {
+    for (uint16_t i = 0; i < words; ++i) WriteWord(FarAdd(p, static_cast<uint16_t>(2 * i)), v);
+    return;
+  }
+  uint8_t* bytes = memory_ + Linear(p.segment, p.offset);
+  for (uint32_t i = 0; i < words; ++i) {
+    bytes[2 * i] = static_cast<uint8_t>(v);
+    bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+  }
+}
+
+void Machine::VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) {
+  if (offset + uint32_t{count} > 0x10000 || !MayWriteRun(dst, count)) {
+    for (uint16_t i = 0; i < count; ++i) WriteByte(FarAdd(dst, i), VideoRead(static_cast<uint16_t>(offset + i)));
+    return;
+  }
+  videoReads += count;
+  std::memcpy(memory_ + Linear(dst.segment, dst.offset), adapter.Window() + offset, count);
+}
+
+void Machine::FarToVideo(uint16_t offset, FarPtr src, uint16_t count) {
+  if (!RunDisplayed(offset, count) || !MayReadRun(src, count)) {
+    for (uint16_t i = 0; i < count; ++i) VideoWrite(static_cast<uint16_t>(offset + i), ReadByte(FarAdd(src, i)));
+    return;
+  }
+  videoWrites += count;
+  std::memcpy(adapter.Window() + offset, memory_ + Linear(src.segment, src.offset), count);
+}
+
 void Machine::NoteVideoWriteOutside(uint16_t offset) {
   if (!driverRunning_) return;
   Violation("video write at offset " + Hex(offset, 4) + " of bank " +
@@ -112,6 +193,7 @@ void Machine::BeginDriverCall(std::vector<HostCell> writable) {
 void Machine::EndDriverCall() {
   driverRunning_ = false;
   writable_.clear();
+  lastWritable_ = lastReadable_ = LinearRange{0, 0};
 }
 
 void Machine::Interrupt(uint8_t vector, platform::IntRegs& regs) {

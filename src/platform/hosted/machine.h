@@ -11,7 +11,12 @@
 //     write;
 //   - a read of memory that lies in a free DOS block.
 // The harness's own accesses (Peek, Poke, the banks) are never checked.
+//
+// The block helpers (runs through the window, far words, fills and copies) check a run once
+// and then touch its bytes in a plain loop; a run with any byte outside what may be touched
+// goes byte by byte instead, so that it is reported exactly as single accesses are.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,6 +64,11 @@ class Machine {
   // --- the driver's side (through the platform functions) ---------------------------------
   uint8_t ReadByte(FarPtr p);
   void WriteByte(FarPtr p, uint8_t v);
+  uint16_t ReadWord(FarPtr p);
+  void WriteWord(FarPtr p, uint16_t v);
+  void FillWords(FarPtr p, uint16_t words, uint16_t v);
+  void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count);
+  void FarToVideo(uint16_t offset, FarPtr src, uint16_t count);
   void Interrupt(uint8_t vector, platform::IntRegs& regs);
   void NoteVideoWriteOutside(uint16_t offset);
 
@@ -71,6 +81,30 @@ class Machine {
     ++videoWrites;
     if ((offset & 0x7FFF) >= kDisplayedHalfBytes) NoteVideoWriteOutside(offset);
     adapter.Window()[offset] = v;
+  }
+  void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
+    if (!RunDisplayed(offset, count)) {
+      for (uint16_t i = 0; i < count; ++i) VideoWrite(static_cast<uint16_t>(offset + i), v);
+      return;
+    }
+    videoWrites += count;
+    std::memset(adapter.Window() + offset, v, count);
+  }
+  // `count` bytes from `offset`, each combined with `pattern` by OR (kXor false) or XOR.
+  template <bool kXor>
+  void VideoCombineRun(uint16_t offset, uint16_t count, uint8_t pattern) {
+    if (!RunDisplayed(offset, count)) {
+      for (uint16_t i = 0; i < count; ++i) {
+        const uint16_t at = static_cast<uint16_t>(offset + i);
+        const uint8_t old = VideoRead(at);
+        VideoWrite(at, static_cast<uint8_t>(kXor ? old ^ pattern : old | pattern));
+      }
+      return;
+    }
+    videoReads += count;
+    videoWrites += count;
+    uint8_t* bytes = adapter.Window() + offset;
+    for (uint16_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(kXor ? bytes[i] ^ pattern : bytes[i] | pattern);
   }
   void ClearWindow();
 
@@ -112,9 +146,24 @@ class Machine {
  private:
   static constexpr uint16_t kDisplayedHalfBytes = 100 * 180;
 
+  // A range of linear addresses, end exclusive.
+  struct LinearRange {
+    uint32_t start, end;
+    bool Holds(uint32_t linear, uint32_t bytes) const { return linear >= start && linear + bytes <= end; }
+  };
+
+  // True when the run lies wholly in the displayed rows of one half of the window.
+  static bool RunDisplayed(uint16_t offset, uint16_t count) {
+    return (offset & 0x7FFFu) + uint32_t{count} <= kDisplayedHalfBytes;
+  }
+
   void Violation(const std::string& what);
   bool MayWrite(uint32_t linear) const;
   bool InFreeBlock(uint32_t linear) const;
+  // Whether the running driver may touch `bytes` bytes of conventional memory from `p`
+  // without a finding, checked once for the run; false sends the caller byte by byte.
+  bool MayWriteRun(FarPtr p, uint32_t bytes);
+  bool MayReadRun(FarPtr p, uint32_t bytes);
   void RefreshBlocks();
   void Dos(platform::IntRegs& regs);
   void Bios(platform::IntRegs& regs);
@@ -122,6 +171,9 @@ class Machine {
   bool driverRunning_ = false;
   std::vector<HostCell> writable_;
   std::vector<BlockInfo> blocks_;  // the chain as last walked, for the access rules
+  // The cell or block that last held a whole run, tried first; emptied when the rules change.
+  LinearRange lastWritable_{0, 0};
+  LinearRange lastReadable_{0, 0};
 };
 
 // The one machine the hosted platform functions act on.

@@ -6,52 +6,26 @@ namespace gm720::platform {
 
 inline uint8_t FarRead8(FarPtr p) { return sim::theMachine.ReadByte(p); }
 
-inline uint16_t FarRead16(FarPtr p) {
-  const uint8_t lo = FarRead8(p);
-  return static_cast<uint16_t>(lo | (FarRead8(FarAdd(p, 1)) << 8));
-}
+inline uint16_t FarRead16(FarPtr p) { return sim::theMachine.ReadWord(p); }
 
 inline void FarWrite8(FarPtr p, uint8_t v) { sim::theMachine.WriteByte(p, v); }
-
-inline void FarWrite16(FarPtr p, uint16_t v) {
-  FarWrite8(p, static_cast<uint8_t>(v));
-  FarWrite8(FarAdd(p, 1), static_cast<uint8_t>(v >> 8));
-}
-
-inline void FarFill16(FarPtr p, uint16_t words, uint16_t v) {
-  for (uint16_t i = 0; i < words; ++i) FarWrite16(FarAdd(p, static_cast<uint16_t>(2 * i)), v);
-}
+inline void FarWrite16(FarPtr p, uint16_t v) { sim::theMachine.WriteWord(p, v); }
+inline void FarFill16(FarPtr p, uint16_t words, uint16_t v) { sim::theMachine.FillWords(p, words, v); }
 
 inline uint8_t VideoRead(uint16_t offset) { return sim::theMachine.VideoRead(offset); }
 inline void VideoWrite(uint16_t offset, uint8_t v) { sim::theMachine.VideoWrite(offset, v); }
-
-inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
-  for (uint16_t i = 0; i < count; ++i) VideoWrite(static_cast<uint16_t>(offset + i), v);
-}
+inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) { sim::theMachine.VideoFill(offset, count, v); }
 
 inline void VideoOrRun(uint16_t offset, uint16_t count, uint8_t pattern) {
-  for (uint16_t i = 0; i < count; ++i) {
-    const uint16_t at = static_cast<uint16_t>(offset + i);
-    VideoWrite(at, static_cast<uint8_t>(VideoRead(at) | pattern));
-  }
+  sim::theMachine.VideoCombineRun<false>(offset, count, pattern);
 }
 
 inline void VideoXorRun(uint16_t offset, uint16_t count, uint8_t pattern) {
-  for (uint16_t i = 0; i < count; ++i) {
-    const uint16_t at = static_cast<uint16_t>(offset + i);
-    VideoWrite(at, static_cast<uint8_t>(VideoRead(at) ^ pattern));
-  }
+  sim::theMachine.VideoCombineRun<true>(offset, count, pattern);
 }
 
-inline void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) {
-  for (uint16_t i = 0; i < count; ++i)
-    FarWrite8(FarAdd(dst, i), VideoRead(static_cast<uint16_t>(offset + i)));
-}
-
-inline void FarToVideo(uint16_t offset, FarPtr src, uint16_t count) {
-  for (uint16_t i = 0; i < count; ++i)
-    VideoWrite(static_cast<uint16_t>(offset + i), FarRead8(FarAdd(src, i)));
-}
+inline void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) { sim::theMachine.VideoToFar(dst, offset, count); }
+inline void FarToVideo(uint16_t offset, FarPtr src, uint16_t count) { sim::theMachine.FarToVideo(offset, src, count); }
 
 inline void VideoClearWindow() { sim::theMachine.ClearWindow(); }
 
