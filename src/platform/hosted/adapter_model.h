@@ -8,7 +8,7 @@
 //   0x39A bank register: bit 6 chooses the bank in the window at A000 (0 = bank 0x00,
 //         1 = bank 0x40); the other bits are extension bits, kept but without effect here
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace gm720::sim {
 
@@ -25,27 +25,23 @@ class PortLog {
  public:
   static constexpr uint64_t kKept = uint64_t{1} << 20;
 
-  void clear() {
-    records_.clear();
-    count_ = 0;
-  }
+  void clear() { count_ = 0; }
   void push_back(PortWriteRecord r) {
-    if (records_.size() < kKept)
-      records_.push_back(r);
-    else
-      records_[count_ % kKept] = r;
+    // Left uninitialised: only the pages written to are ever touched.
+    if (!records_) records_.reset(new PortWriteRecord[kKept]);
+    records_[count_ % kKept] = r;
     ++count_;
   }
   // Writes since power-on (or the last clear), held or not.
   uint64_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   // The number of the oldest write still held: the ones before it were dropped.
-  uint64_t first() const { return count_ - records_.size(); }
+  uint64_t first() const { return count_ > kKept ? count_ - kKept : 0; }
   // Write number k, for k from first() to size() - 1.
   const PortWriteRecord& operator[](uint64_t k) const { return records_[k % kKept]; }
 
  private:
-  std::vector<PortWriteRecord> records_;
+  std::unique_ptr<PortWriteRecord[]> records_;
   uint64_t count_ = 0;
 };
 

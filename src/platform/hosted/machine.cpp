@@ -15,6 +15,12 @@ std::string Hex(uint32_t v, int digits) {
 
 namespace {
 
+// The bytes of a DOS block, its control block left out.
+Machine::LinearRange BlockRange(const BlockInfo& b) {
+  const uint32_t start = uint32_t{b.segment} << 4;
+  return Machine::LinearRange{start, start + (uint32_t{b.paragraphs} << 4)};
+}
+
 std::string Where(FarPtr p) { return Hex(p.segment, 4) + ":" + Hex(p.offset, 4); }
 
 }  // namespace
@@ -48,55 +54,47 @@ void Machine::RefreshBlocks() {
   lastWritable_ = lastReadable_ = LinearRange{0, 0};
 }
 
-bool Machine::MayWrite(uint32_t linear) const {
-  for (const HostCell& c : writable_)
-    if (linear >= c.linear && linear < c.linear + c.bytes) return true;
-  for (const BlockInfo& b : blocks_) {
-    if (b.owner != kOwnerImage && b.owner != kOwnerDriver) continue;
-    const uint32_t start = uint32_t{b.segment} << 4;
-    if (linear >= start && linear < start + (uint32_t{b.paragraphs} << 4)) return true;
-  }
-  return false;
-}
+bool Machine::MayWrite(uint32_t linear) { return MayWriteRun(linear, 1); }
 
-bool Machine::InFreeBlock(uint32_t linear) const {
-  for (const BlockInfo& b : blocks_) {
-    if (b.owner != kOwnerFree) continue;
-    const uint32_t start = uint32_t{b.segment} << 4;
-    if (linear >= start && linear < start + (uint32_t{b.paragraphs} << 4)) return true;
-  }
-  return false;
-}
+bool Machine::InFreeBlock(uint32_t linear) { return !MayReadRun(linear, 1); }
 
-bool Machine::MayWriteRun(FarPtr p, uint32_t bytes) {
-  const uint32_t linear = Linear(p.segment, p.offset);
-  // Only a run that stays in its segment and in conventional memory is taken whole.
-  if (p.offset + bytes > 0x10000 || linear + bytes > kVideoWindow) return false;
-  if (!driverRunning_ || lastWritable_.Holds(linear, bytes)) return true;
+bool Machine::MayWriteRun(uint32_t linear, uint32_t bytes) {
+  if (lastWritable_.Holds(linear, bytes)) return true;
   for (const HostCell& c : writable_) {
     const LinearRange cell{c.linear, c.linear + c.bytes};
     if (cell.Holds(linear, bytes)) return lastWritable_ = cell, true;
   }
   for (const BlockInfo& b : blocks_) {
     if (b.owner != kOwnerImage && b.owner != kOwnerDriver) continue;
-    const LinearRange block{uint32_t{b.segment} << 4, (uint32_t{b.segment} << 4) + (uint32_t{b.paragraphs} << 4)};
+    const LinearRange block = BlockRange(b);
     if (block.Holds(linear, bytes)) return lastWritable_ = block, true;
   }
   return false;
 }
 
-bool Machine::MayReadRun(FarPtr p, uint32_t bytes) {
-  const uint32_t linear = Linear(p.segment, p.offset);
-  if (p.offset + bytes > 0x10000 || linear + bytes > kVideoWindow) return false;
-  if (!driverRunning_ || lastReadable_.Holds(linear, bytes)) return true;
+bool Machine::MayReadRun(uint32_t linear, uint32_t bytes) {
+  if (lastReadable_.Holds(linear, bytes)) return true;
   LinearRange holder{0, 0};
   for (const BlockInfo& b : blocks_) {
-    const LinearRange block{uint32_t{b.segment} << 4, (uint32_t{b.segment} << 4) + (uint32_t{b.paragraphs} << 4)};
+    const LinearRange block = BlockRange(b);
     if (b.owner == kOwnerFree && linear < block.end && linear + bytes > block.start) return false;
     if (block.Holds(linear, bytes)) holder = block;
   }
   if (holder.end != 0) lastReadable_ = holder;
   return true;
+}
+
+bool Machine::RunMayBeWritten(FarPtr p, uint32_t bytes) {
+  const uint32_t linear = Linear(p.segment, p.offset);
+  // Only a run that stays in its segment and in conventional memory is taken whole.
+  if (p.offset + bytes > 0x10000 || linear + bytes > kVideoWindow) return false;
+  return !driverRunning_ || MayWriteRun(linear, bytes);
+}
+
+bool Machine::RunMayBeRead(FarPtr p, uint32_t bytes) {
+  const uint32_t linear = Linear(p.segment, p.offset);
+  if (p.offset + bytes > 0x10000 || linear + bytes > kVideoWindow) return false;
+  return !driverRunning_ || MayReadRun(linear, bytes);
 }
 
 uint8_t Machine::ReadByte(FarPtr p) {
@@ -125,14 +123,14 @@ void Machine::WriteByte(FarPtr p, uint8_t v) {
   memory_[linear] = v;
 }
 
-uint16_t Machine::ReadWord(FarPtr p) {
-  if (!MayReadRun(p, 2)) return static_cast<uint16_t>(ReadByte(p) | (ReadByte(FarAdd(p, 1)) << 8));
+uint16_t Machine::ReadWordChecked(FarPtr p) {
+  if (!RunMayBeRead(p, 2)) return static_cast<uint16_t>(ReadByte(p) | (ReadByte(FarAdd(p, 1)) << 8));
   const uint32_t linear = Linear(p.segment, p.offset);
   return static_cast<uint16_t>(memory_[linear] | (memory_[linear + 1] << 8));
 }
 
-void Machine::WriteWord(FarPtr p, uint16_t v) {
-  if (!MayWriteRun(p, 2)) {
+void Machine::WriteWordChecked(FarPtr p, uint16_t v) {
+  if (!RunMayBeWritten(p, 2)) {
     WriteByte(p, static_cast<uint8_t>(v));
     WriteByte(FarAdd(p, 1), static_cast<uint8_t>(v >> 8));
     return;
@@ -143,7 +141,7 @@ void Machine::WriteWord(FarPtr p, uint16_t v) {
 }
 
 void Machine::FillWords(FarPtr p, uint16_t words, uint16_t v) {
-  if (!MayWriteRun(p, 2 * uint32_t{words})) {
+  if (!RunMayBeWritten(p, 2 * uint32_t{words})) {
     for (uint16_t i = 0; i < words; ++i) WriteWord(FarAdd(p, static_cast<uint16_t>(2 * i)), v);
     return;
   }
@@ -155,7 +153,7 @@ void Machine::FillWords(FarPtr p, uint16_t words, uint16_t v) {
 }
 
 void Machine::VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) {
-  if (offset + uint32_t{count} > 0x10000 || !MayWriteRun(dst, count)) {
+  if (offset + uint32_t{count} > 0x10000 || !RunMayBeWritten(dst, count)) {
     for (uint16_t i = 0; i < count; ++i) WriteByte(FarAdd(dst, i), VideoRead(static_cast<uint16_t>(offset + i)));
     return;
   }
@@ -164,7 +162,7 @@ void Machine::VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) {
 }
 
 void Machine::FarToVideo(uint16_t offset, FarPtr src, uint16_t count) {
-  if (!RunDisplayed(offset, count) || !MayReadRun(src, count)) {
+  if (!RunDisplayed(offset, count) || !RunMayBeRead(src, count)) {
     for (uint16_t i = 0; i < count; ++i) VideoWrite(static_cast<uint16_t>(offset + i), ReadByte(FarAdd(src, i)));
     return;
   }

@@ -55,6 +55,12 @@ class Machine {
   static constexpr uint16_t kFirstFreeSegment = 0x0800;
   static constexpr size_t kViolationsKept = 64;
 
+  // A range of linear addresses, end exclusive.
+  struct LinearRange {
+    uint32_t start, end;
+    bool Holds(uint32_t linear, uint32_t bytes) const { return linear >= start && linear + bytes <= end; }
+  };
+
   Machine() : dos(memory_) {}
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -64,8 +70,19 @@ class Machine {
   // --- the driver's side (through the platform functions) ---------------------------------
   uint8_t ReadByte(FarPtr p);
   void WriteByte(FarPtr p, uint8_t v);
-  uint16_t ReadWord(FarPtr p);
-  void WriteWord(FarPtr p, uint16_t v);
+  // Far words, the span table's and the zoom table's traffic: a word inside the cell or
+  // block that held the last run is taken at once.
+  uint16_t ReadWord(FarPtr p) {
+    const uint32_t linear = Linear(p.segment, p.offset);
+    if (p.offset == 0xFFFF || !lastReadable_.Holds(linear, 2)) return ReadWordChecked(p);
+    return static_cast<uint16_t>(memory_[linear] | (memory_[linear + 1] << 8));
+  }
+  void WriteWord(FarPtr p, uint16_t v) {
+    const uint32_t linear = Linear(p.segment, p.offset);
+    if (p.offset == 0xFFFF || !lastWritable_.Holds(linear, 2)) return WriteWordChecked(p, v);
+    memory_[linear] = static_cast<uint8_t>(v);
+    memory_[linear + 1] = static_cast<uint8_t>(v >> 8);
+  }
   void FillWords(FarPtr p, uint16_t words, uint16_t v);
   void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count);
   void FarToVideo(uint16_t offset, FarPtr src, uint16_t count);
@@ -146,24 +163,24 @@ class Machine {
  private:
   static constexpr uint16_t kDisplayedHalfBytes = 100 * 180;
 
-  // A range of linear addresses, end exclusive.
-  struct LinearRange {
-    uint32_t start, end;
-    bool Holds(uint32_t linear, uint32_t bytes) const { return linear >= start && linear + bytes <= end; }
-  };
-
   // True when the run lies wholly in the displayed rows of one half of the window.
   static bool RunDisplayed(uint16_t offset, uint16_t count) {
     return (offset & 0x7FFFu) + uint32_t{count} <= kDisplayedHalfBytes;
   }
 
   void Violation(const std::string& what);
-  bool MayWrite(uint32_t linear) const;
-  bool InFreeBlock(uint32_t linear) const;
-  // Whether the running driver may touch `bytes` bytes of conventional memory from `p`
-  // without a finding, checked once for the run; false sends the caller byte by byte.
-  bool MayWriteRun(FarPtr p, uint32_t bytes);
-  bool MayReadRun(FarPtr p, uint32_t bytes);
+  bool MayWrite(uint32_t linear);
+  bool InFreeBlock(uint32_t linear);
+  // Whether the running driver may write (read) all `bytes` from `linear`: one writable cell
+  // or own block holds them all (no free block meets them).
+  bool MayWriteRun(uint32_t linear, uint32_t bytes);
+  bool MayReadRun(uint32_t linear, uint32_t bytes);
+  // The same for a run through a far pointer, which must also stay inside its segment and
+  // in conventional memory; false sends the caller byte by byte.
+  bool RunMayBeWritten(FarPtr p, uint32_t bytes);
+  bool RunMayBeRead(FarPtr p, uint32_t bytes);
+  uint16_t ReadWordChecked(FarPtr p);
+  void WriteWordChecked(FarPtr p, uint16_t v);
   void RefreshBlocks();
   void Dos(platform::IntRegs& regs);
   void Bios(platform::IntRegs& regs);
