@@ -10,6 +10,8 @@ namespace gm720 {
 
 namespace {
 
+int32_t Clamp32(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
 // World rows per screen row under the mapping in force: the first offset the ZoomTable
 // sends to screen row 1. That is the zoom, unless RestoreState brought back a zoom the
 // table was not built for; then the table's own, which is what DrawLine maps by.
@@ -92,8 +94,16 @@ void FillArcBand(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int
 
   const BandCorners c = ComputeBandCorners(ax, ay, bx, by, r, R, half);
 
-  // The table is cut to the ScratchBuffer, and is empty without one.
-  const int16_t count = BeginSpanTable();
+  // The table is cut to the ScratchBuffer, and is empty without one. Only the entries of
+  // the rows between the band's highest and lowest corner are set up and read.
+  const int16_t top = Min16(Min16(c.ain.y, c.aout.y), Min16(c.bin.y, c.bout.y));
+  const int16_t bottom = Max16(Max16(c.ain.y, c.aout.y), Max16(c.bin.y, c.bout.y));
+  const int32_t first = Clamp32(int32_t{cy} + top, state.clipYMin, state.clipYMax);
+  const int32_t last = Clamp32(int32_t{cy} + bottom, state.clipYMin, state.clipYMax);
+  const auto entry = [](int32_t row) { return int32_t{ZoomLookup(static_cast<uint16_t>(row - state.clipYMin))}; };
+  const int16_t count = int32_t{cy} + top > state.clipYMax || int32_t{cy} + bottom < state.clipYMin
+                            ? BeginSpanTable(1, 0)
+                            : BeginSpanTable(entry(first), entry(last));
   if (count <= 0) return;
   const BandTable table{cx, cy, state.clipYMin, state.clipYMax, count, WorldRowsPerScreenRow()};
 
@@ -102,7 +112,8 @@ void FillArcBand(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int
   EnterArcEdge(table, c.ain.y, c.bin.y, r, half);
   EnterArcEdge(table, c.aout.y, c.bout.y, R, half);
 
-  for (int16_t i = 0; i < count; ++i) {
+  const SpanEntries live = LiveSpanEntries();
+  for (int16_t i = live.first; i < live.end; ++i) {
     const Span s = ReadSpan(i);
     if (s.minX > state.clipXMax || s.maxX < state.clipXMin) continue;
     const int16_t y = table.DrawRow(i);

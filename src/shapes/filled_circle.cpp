@@ -2,6 +2,7 @@
 
 #include "state/driver_state.h"
 #include "state/word_math.h"
+#include "raster/pixel_line.h"
 #include "world/clipped_lines.h"
 #include "world/coordinates.h"
 
@@ -10,12 +11,6 @@ namespace gm720 {
 namespace {
 
 bool RowInWindow(int32_t row) { return row >= state.clipYMin && row <= state.clipYMax; }
-
-bool RowOnScreen(int16_t row) {
-  if (!RowInWindow(row)) return false;
-  const int16_t y = MapToScreen(state.clipXMin, row).y;
-  return y >= 0 && y <= info.maxY;
-}
 
 // At a zoom above 1 several world rows land on one screen row. Only the one nearest the
 // centre is drawn, the widest of them, so that each screen row of the disc is written once
@@ -29,24 +24,36 @@ bool NearestOfItsScreenRow(int32_t row, int32_t towardCentre) {
          ZoomLookup(static_cast<uint16_t>(towardCentre - ymin));
 }
 
+// At zoom 1 a row is the one screen run DrawLine(left, row, right, row) would draw, made here
+// with the same decisions: a row outside the window, or a run mapped off the screen, is left
+// out whole (a disc of a radius near 32767 keeps to the rows on the screen instead of some
+// 65000 empty lines); a run is cut at the window's sides.
+void RowAtZoomOne(int16_t left, int16_t right, int16_t row) {
+  if (!RowInWindow(row)) return;
+  const int16_t lo = Min16(left, right), hi = Max16(left, right);
+  if (lo > state.clipXMax || hi < state.clipXMin) return;
+  const int16_t xmin = state.clipXMin;
+  const int16_t sl = Add16(state.originX, Sub16(Max16(lo, xmin), xmin));
+  const int16_t sr = Add16(state.originX, Sub16(Min16(hi, state.clipXMax), xmin));
+  const int16_t sy = Add16(state.originY, Sub16(row, state.clipYMin));
+  if (!OnScreen(ScreenPoint{sl, sy}) || !OnScreen(ScreenPoint{sr, sy})) return;
+  DrawScreenLine(Min16(sl, sr), sy, Max16(sl, sr), sy);
+}
+
 }  // namespace
 
 void DrawRowPair(int16_t cx, int16_t cy, int16_t k, int16_t h) {
   const int16_t left = Sub16(cx, h), right = Add16(cx, h);
   const int16_t below = Add16(cy, k), above = Sub16(cy, k);
-  bool drawBelow, drawAbove;
   if (state.zoom == 1) {
-    // A row outside the window, or mapped off the screen, would be dropped whole by
-    // DrawLine: leaving it out keeps a disc of a radius near 32767 to the rows on the
-    // screen instead of some 65000 empty lines.
-    drawBelow = RowOnScreen(below);
-    drawAbove = RowOnScreen(above);
+    RowAtZoomOne(left, right, below);
+    RowAtZoomOne(left, right, above);
   } else {
-    drawBelow = k == 0 || NearestOfItsScreenRow(below, int32_t{below} - 1);
-    drawAbove = k != 0 && NearestOfItsScreenRow(above, int32_t{above} + 1);
+    const bool drawBelow = k == 0 || NearestOfItsScreenRow(below, int32_t{below} - 1);
+    const bool drawAbove = k != 0 && NearestOfItsScreenRow(above, int32_t{above} + 1);
+    if (drawBelow) DrawLine(left, below, right, below);
+    if (drawAbove) DrawLine(left, above, right, above);
   }
-  if (drawBelow) DrawLine(left, below, right, below);
-  if (drawAbove) DrawLine(left, above, right, above);
   // Where the pair's last line leaves the position, whichever rows were drawn.
   state.posX = right;
   state.posY = above;

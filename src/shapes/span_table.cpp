@@ -37,14 +37,21 @@ int16_t Saturate16(int32_t v) {
 
 int16_t SpanRowLimit() { return Wrap16(RowLimit32()); }
 
-int16_t BeginSpanRows(int16_t firstRow, int32_t count, int16_t emptyMin, int16_t emptyMax) {
+int16_t BeginSpanRows(int16_t firstRow, int32_t count, int16_t emptyMin, int16_t emptyMax, int32_t from,
+                      int32_t to) {
   SpanRows& rows = state.spanRows;
-  rows = SpanRows{0, firstRow, 0, emptyMin, emptyMax};
+  rows = SpanRows{0, firstRow, 0, 0, 0, emptyMin, emptyMax};
   if (info.scratchBuffer.segment == 0 || count <= 0) return 0;  // no block: nothing to fill
   if (count > kSpanTableEntries) count = kSpanTableEntries;     // never past the block's end
   rows.segment = info.scratchBuffer.segment;
   rows.count = static_cast<int16_t>(count);
-  for (int16_t i = 0; i < rows.count; ++i) {
+  // Rows no point can reach would only be set empty and read back empty.
+  if (from < 0) from = 0;
+  if (to >= count) to = count - 1;
+  if (from > to) return rows.count;
+  rows.first = static_cast<int16_t>(from);
+  rows.end = static_cast<int16_t>(to + 1);
+  for (int16_t i = rows.first; i < rows.end; ++i) {
     const FarPtr entry = EntryAddress(i);
     platform::FarWrite16(entry, static_cast<uint16_t>(emptyMin));
     platform::FarWrite16(FarAdd(entry, 2), static_cast<uint16_t>(emptyMax));
@@ -52,17 +59,19 @@ int16_t BeginSpanRows(int16_t firstRow, int32_t count, int16_t emptyMin, int16_t
   return rows.count;
 }
 
-int16_t BeginSpanTable() {
+int16_t BeginSpanTable(int32_t from, int32_t to) {
   // xmax + 2 and xmin - 2, held at the ends of the 16-bit range so that a window there
   // still leaves its empty rows with min x > max x.
   return BeginSpanRows(state.clipYMin, RowLimit32() - state.clipYMin + 1,
-                       Saturate16(int32_t{state.clipXMax} + 2), Saturate16(int32_t{state.clipXMin} - 2));
+                       Saturate16(int32_t{state.clipXMax} + 2), Saturate16(int32_t{state.clipXMin} - 2), from, to);
 }
+
+SpanEntries LiveSpanEntries() { return SpanEntries{state.spanRows.first, state.spanRows.end}; }
 
 void RecordSpanPoint(int16_t x, int16_t y) {
   const SpanRows& rows = state.spanRows;
   const int32_t index = int32_t{y} - rows.firstRow;
-  if (index < 0 || index >= rows.count || !TableLive()) return;
+  if (index < rows.first || index >= rows.end || !TableLive()) return;
   const FarPtr entry = EntryAddress(static_cast<int16_t>(index));
   if (x < static_cast<int16_t>(platform::FarRead16(entry)))
     platform::FarWrite16(entry, static_cast<uint16_t>(x));
@@ -73,7 +82,7 @@ void RecordSpanPoint(int16_t x, int16_t y) {
 
 Span ReadSpan(int16_t index) {
   const SpanRows& rows = state.spanRows;
-  if (index < 0 || index >= rows.count || !TableLive()) return Span{rows.emptyMin, rows.emptyMax};
+  if (index < rows.first || index >= rows.end || !TableLive()) return Span{rows.emptyMin, rows.emptyMax};
   const FarPtr entry = EntryAddress(index);
   return Span{static_cast<int16_t>(platform::FarRead16(entry)),
               static_cast<int16_t>(platform::FarRead16(FarAdd(entry, 2)))};
@@ -84,9 +93,9 @@ void WalkEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
 }
 
 void FillSpanRows() {
-  const int16_t count = state.spanRows.count;
+  const SpanEntries live = LiveSpanEntries();
   const int16_t xmin = state.clipXMin, xmax = state.clipXMax;
-  for (int16_t i = 0; i < count; ++i) {
+  for (int16_t i = live.first; i < live.end; ++i) {
     const Span span = ReadSpan(i);
     if (span.minX > xmax || span.maxX < xmin) continue;  // untouched, or beside the window
     const int16_t l = Max16(span.minX, xmin), r = Min16(span.maxX, xmax);

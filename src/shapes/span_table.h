@@ -16,11 +16,19 @@ inline constexpr int16_t kSpanTableEntries = kScratchParagraphs * 16 / 4;
 // clipYMin + min(clipYMax - clipYMin, maxY - originY): the last world row entered.
 int16_t SpanRowLimit();
 
-// Sets the table up for the rows clipYMin..SpanRowLimit(), every entry empty; returns the
-// row count (0 or less: nothing to fill). Without a ScratchBuffer the count is 0 and every
-// point is ignored.
-int16_t BeginSpanTable();
+// Sets the table up for the rows clipYMin..SpanRowLimit(); returns the row count (0 or less:
+// nothing to fill). Without a ScratchBuffer the count is 0 and every point is ignored.
+// Only entries `from` to `to` (the rows the outline can reach) start empty and take points;
+// the others keep what the ScratchBuffer held, and read as empty.
+int16_t BeginSpanTable(int32_t from = 0, int32_t to = INT32_MAX);
 void RecordSpanPoint(int16_t x, int16_t y);
+
+// The entries set up by the last Begin: first to end - 1.
+struct SpanEntries {
+  int16_t first;
+  int16_t end;
+};
+SpanEntries LiveSpanEntries();
 
 struct Span {
   int16_t minX;
@@ -39,10 +47,11 @@ void FillSpanRows();
 // it misses the screen.
 void DrawScreenSpan(int32_t sl, int32_t sr, int32_t sy);
 
-// The same store set up for other rows: `count` rows from firstRow, each starting as
-// (emptyMin, emptyMax); returns the count actually held (cut to the ScratchBuffer).
-// RecordSpanPoint and ReadSpan then work on these rows.
-int16_t BeginSpanRows(int16_t firstRow, int32_t count, int16_t emptyMin, int16_t emptyMax);
+// The same store set up for other rows: `count` rows from firstRow, entries `from` to `to`
+// of them starting as (emptyMin, emptyMax); returns the count actually held (cut to the
+// ScratchBuffer). RecordSpanPoint and ReadSpan then work on these rows.
+int16_t BeginSpanRows(int16_t firstRow, int32_t count, int16_t emptyMin, int16_t emptyMax, int32_t from = 0,
+                      int32_t to = INT32_MAX);
 
 // One Bresenham walk from (u0, v0) to (u1, v1), u0 <= u1, one point per u: the flatter edges
 // walk it directly, the steeper ones as their mirror image (u the row, v the column).

@@ -77,20 +77,29 @@ namespace {
 
 void Line(TrackCorner p, TrackCorner q) { DrawLine(p.x, p.y, q.x, q.y); }
 
+// The smallest and largest corner y: the rows the outline reaches.
+struct CornerRows {
+  int16_t top, bottom;
+};
+
+CornerRows RowsOf(const TrackShape& t) {
+  return CornerRows{Min16(Min16(t.a1.y, t.b1.y), Min16(t.a2.y, t.b2.y)),
+                    Max16(Max16(t.a1.y, t.b1.y), Max16(t.a2.y, t.b2.y))};
+}
+
 // Diagonal and general tracks whose corners all lie beyond one edge are dropped whole. At
 // zoom 1 the bottom is the SpanTable's last row; at other zooms that limit counts world rows
 // as screen rows and would drop tracks still in the window, so the window's bottom serves.
 bool Rejected(const TrackShape& t) {
   const TrackCorner c[4] = {t.a1, t.b1, t.a2, t.b2};
-  int16_t minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+  int16_t minX = c[0].x, maxX = c[0].x;
   for (const TrackCorner& p : c) {
     minX = Min16(minX, p.x);
     maxX = Max16(maxX, p.x);
-    minY = Min16(minY, p.y);
-    maxY = Max16(maxY, p.y);
   }
+  const CornerRows rows = RowsOf(t);
   const int16_t bottom = state.zoom == 1 ? SpanRowLimit() : state.clipYMax;
-  return minX > state.clipXMax || maxX < state.clipXMin || minY > bottom || maxY < state.clipYMin;
+  return minX > state.clipXMax || maxX < state.clipXMin || rows.top > bottom || rows.bottom < state.clipYMin;
 }
 
 // A filled 45-degree track: parallel lines stepping in toward the centre line, with the
@@ -119,7 +128,9 @@ void FillDiagonal(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const TrackSha
 
 // Zoom 1: the outline's world rows into the SpanTable, one screen run per row.
 void FillGeneralAtZoomOne(const TrackShape& t) {
-  if (BeginSpanTable() <= 0) return;  // no rows on the screen, or no ScratchBuffer
+  const CornerRows reach = RowsOf(t);
+  if (BeginSpanTable(int32_t{reach.top} - state.clipYMin, int32_t{reach.bottom} - state.clipYMin) <= 0)
+    return;  // no rows on the screen, or no ScratchBuffer
   WalkEdge(t.a1.x, t.a1.y, t.a2.x, t.a2.y);
   WalkEdge(t.a1.x, t.a1.y, t.b1.x, t.b1.y);
   WalkEdge(t.b1.x, t.b1.y, t.b2.x, t.b2.y);
@@ -133,13 +144,17 @@ void FillGeneralAtZoomOne(const TrackShape& t) {
 // left and right edges mark their rows as reaching that edge, where the window cuts the body.
 class MappedQuad {
  public:
-  bool Begin() {
+  bool Begin(const TrackShape& t) {
     window_ = CurrentClipWindow();
     if (window_.xMax < window_.xMin || window_.yMax < window_.yMin) return false;
     lastColumn_ = static_cast<int16_t>(ZoomLookup(Offset(window_.xMax, window_.xMin)));
     const int32_t lastRow = ZoomLookup(Offset(window_.yMax, window_.yMin));
     const int32_t screenRows = int32_t{info.maxY} - state.originY;
-    rows_ = BeginSpanRows(0, (lastRow < screenRows ? lastRow : screenRows) + 1, INT16_MAX, INT16_MIN);
+    // Only the screen rows of the quad's own rows inside the window take points.
+    const CornerRows reach = RowsOf(t);
+    if (reach.top > window_.yMax || reach.bottom < window_.yMin) return false;
+    const int32_t from = Row(Max16(reach.top, window_.yMin)), to = Row(Min16(reach.bottom, window_.yMax));
+    rows_ = BeginSpanRows(0, (lastRow < screenRows ? lastRow : screenRows) + 1, INT16_MAX, INT16_MIN, from, to);
     return rows_ > 0;
   }
 
@@ -159,7 +174,8 @@ class MappedQuad {
   }
 
   void Fill() const {
-    for (int16_t w = 0; w < rows_; ++w) {
+    const SpanEntries live = LiveSpanEntries();
+    for (int16_t w = live.first; w < live.end; ++w) {
       const Span span = ReadSpan(w);
       if (span.minX > span.maxX || span.maxX < 0 || span.minX > lastColumn_) continue;
       DrawScreenSpan(int32_t{state.originX} + Max16(span.minX, 0),
@@ -179,7 +195,7 @@ class MappedQuad {
 
 void FillGeneralZoomed(const TrackShape& t) {
   MappedQuad quad;
-  if (!quad.Begin()) return;
+  if (!quad.Begin(t)) return;
   // The outline's four lines, in its order and directions.
   quad.Enter(t.a1, t.b1);
   quad.Enter(t.a1, t.a2);

@@ -42,11 +42,14 @@ struct TextBuffer {
 };
 
 // The rows the SpanTable at the start of the ScratchBuffer holds during one fill
-// (shapes/span_table.h). segment 0: no table, every point ignored.
+// (shapes/span_table.h): entry i is row firstRow + i, and entries first to end - 1 are set
+// up. segment 0: no table, every point ignored.
 struct SpanRows {
   uint16_t segment = 0;
   int16_t firstRow = 0;
   int16_t count = 0;
+  int16_t first = 0;
+  int16_t end = 0;
   int16_t emptyMin = 1;  // what an untouched row reads as
   int16_t emptyMax = 0;
 };

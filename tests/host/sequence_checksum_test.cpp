@@ -22,8 +22,8 @@ struct KeptChecksum {
 
 // The shards of the 2,000 + 500 sequences the image is also compared on.
 constexpr KeptChecksum kKept[] = {
-    {false, 1, 500, 0x360286D8},    {false, 501, 500, 0x8D31B286},   {false, 1001, 500, 0xD56C38B1},
-    {false, 1501, 500, 0x7856B272}, {true, 100001, 250, 0xD8E59FAA}, {true, 100251, 250, 0xEB840EC3},
+    {false, 1, 500, 0x82B72281},    {false, 501, 500, 0xA07DEE97},   {false, 1001, 500, 0xE2A88087},
+    {false, 1501, 500, 0x6FF65508}, {true, 100001, 250, 0xDF6A316E}, {true, 100251, 250, 0x863EA1EA},
 };
 
 class SequenceChecksumTest : public ::testing::TestWithParam<KeptChecksum> {};

@@ -154,6 +154,31 @@ TEST_F(SpanTableTest, BrokenSettingsStayInsideTheScratchBuffer) {
   EXPECT_EQ(ReadSpan(3).minX, 32767);
 }
 
+TEST_F(SpanTableTest, OnlyTheRowsAShapeCanReachAreSetUpAndRead) {
+  Clip(0, 0, 719, 399);
+  const uint32_t scratch = Linear(info.scratchBuffer);
+  for (uint32_t k = 0; k < 400 * 4; ++k) pc.Poke(scratch + k, 0x5A);  // a saved screen area, say
+  pc.BeginDriverCall();
+  EXPECT_EQ(BeginSpanTable(100, 169), 400);  // the rows of a track from row 100 to 169
+  EXPECT_EQ(LiveSpanEntries().first, 100);
+  EXPECT_EQ(LiveSpanEntries().end, 170);
+  RecordSpanPoint(7, 99);  // outside the rows set up: ignored, and nothing is written
+  RecordSpanPoint(8, 120);
+  pc.EndDriverCall();
+  EXPECT_EQ(pc.PeekWord(scratch + 99 * 4), 0x5A5A);
+  EXPECT_EQ(pc.PeekWord(scratch + 170 * 4), 0x5A5A);
+  EXPECT_EQ(pc.PeekWord(scratch + 100 * 4), 721);  // empty: xmax + 2
+  EXPECT_EQ(ReadSpan(120).minX, 8);
+  EXPECT_GT(ReadSpan(99).minX, ReadSpan(99).maxX);  // read as empty, whatever the bytes hold
+
+  // A general track sets up its own rows only.
+  for (uint32_t k = 0; k < 400 * 4; ++k) pc.Poke(scratch + k, 0x5A);
+  Call("DrawTrack", {100, 100, 180, 160, 9, 1});
+  EXPECT_EQ(pc.PeekWord(scratch + 90 * 4), 0x5A5A);
+  EXPECT_NE(pc.PeekWord(scratch + 130 * 4), 0x5A5A);
+  EXPECT_EQ(pc.PeekWord(scratch + 170 * 4), 0x5A5A);
+}
+
 TEST_F(SpanTableTest, WithoutAScratchBufferNothingIsWritten) {
   Call("CloseGraphics");
   Clip(0, 0, 719, 399);
