@@ -126,6 +126,14 @@ void DrawScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   });
 }
 
+void DrawScreenRun(int16_t x1, int16_t x2, int16_t y) {
+  if (!raster::OnScreen(x1, y) || !raster::OnScreen(x2, y) || x1 > x2) return;
+  const uint8_t pattern = state.drawPattern;
+  raster::WithRasterOp([&](auto op) {
+    HorizontalRun<decltype(op)>(static_cast<uint16_t>(x1), static_cast<uint16_t>(x2), static_cast<uint16_t>(y), pattern);
+  });
+}
+
 void DrawDashedScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (!OnScreen(x1, y1) || !OnScreen(x2, y2)) return;  // refused, as above
   const uint8_t pattern = state.drawPattern;

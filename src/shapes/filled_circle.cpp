@@ -37,7 +37,7 @@ void RowAtZoomOne(int16_t left, int16_t right, int16_t row) {
   const int16_t sr = Add16(state.originX, Sub16(Min16(hi, state.clipXMax), xmin));
   const int16_t sy = Add16(state.originY, Sub16(row, state.clipYMin));
   if (!OnScreen(ScreenPoint{sl, sy}) || !OnScreen(ScreenPoint{sr, sy})) return;
-  DrawScreenLine(Min16(sl, sr), sy, Max16(sl, sr), sy);
+  DrawScreenRun(Min16(sl, sr), Max16(sl, sr), sy);
 }
 
 }  // namespace

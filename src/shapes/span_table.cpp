@@ -89,7 +89,19 @@ Span ReadSpan(int16_t index) {
 }
 
 void WalkEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
-  WalkEdgePoints(xa, ya, xb, yb, [](int16_t x, int16_t y) { RecordSpanPoint(x, y); });
+  if (!TableLive()) return;
+  // RecordSpanPoint inside the walk, with the table's bounds and address read once.
+  const int32_t firstRow = rows.firstRow, first = rows.first, end = rows.end;
+  const FarPtr table = info.scratchBuffer;
+  WalkEdgePoints(xa, ya, xb, yb, [&](int16_t x, int16_t y) {
+    const int32_t index = int32_t{y} - firstRow;
+    if (index < first || index >= end) return;
+    const FarPtr entry = FarAdd(table, static_cast<uint16_t>(index * kEntryBytes));
+    if (x < static_cast<int16_t>(platform::FarRead16(entry))) platform::FarWrite16(entry, static_cast<uint16_t>(x));
+    const FarPtr maxEntry = FarAdd(entry, 2);
+    if (x > static_cast<int16_t>(platform::FarRead16(maxEntry)))
+      platform::FarWrite16(maxEntry, static_cast<uint16_t>(x));
+  });
 }
 
 void FillSpanRows() {
@@ -108,8 +120,7 @@ void DrawScreenSpan(int32_t sl, int32_t sr, int32_t sy) {
   if (sl > info.maxX || sr < 0 || sy < 0 || sy > info.maxY) return;
   if (sl < 0) sl = 0;
   if (sr > info.maxX) sr = info.maxX;
-  DrawScreenLine(static_cast<int16_t>(sl), static_cast<int16_t>(sy), static_cast<int16_t>(sr),
-                 static_cast<int16_t>(sy));
+  DrawScreenRun(static_cast<int16_t>(sl), static_cast<int16_t>(sr), static_cast<int16_t>(sy));
 }
 
 }  // namespace gm720

@@ -28,7 +28,7 @@ inline uint8_t FarRead8(FarPtr p) {
 
 // A word at offset 0xFFFF would run past the segment (a fault on a real CPU); the hosted
 // build takes its second byte from offset 0, and so does this.
-inline uint16_t FarRead16(FarPtr p) {
+[[gnu::always_inline]] inline uint16_t FarRead16(FarPtr p) {
   if (p.offset == 0xFFFF) return static_cast<uint16_t>(FarRead8(p) | (FarRead8(FarPtr{0, p.segment}) << 8));
   dos::LoadFs(p.segment);
   uint16_t v;
@@ -41,7 +41,7 @@ inline void FarWrite8(FarPtr p, uint8_t v) {
   asm volatile("movb %1, %%fs:(%w0)" : : "b"(p.offset), "q"(v));
 }
 
-inline void FarWrite16(FarPtr p, uint16_t v) {
+[[gnu::always_inline]] inline void FarWrite16(FarPtr p, uint16_t v) {
   if (p.offset == 0xFFFF) {
     FarWrite8(p, static_cast<uint8_t>(v));
     FarWrite8(FarPtr{0, p.segment}, static_cast<uint8_t>(v >> 8));
@@ -76,43 +76,77 @@ inline void VideoWrite(uint16_t offset, uint8_t v) {
   asm volatile("movb %1, %%gs:(%w0)" : : "b"(offset), "q"(v));
 }
 
+// Whole bytes go as word stores: an odd byte first when the run starts at an odd offset, so
+// that no word crosses the end of the window, and an odd byte last when one is left.
 inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
+  if (count == 0) return;
   asm volatile(
       "pushw %%es\n\t"
       "pushw %%gs\n\t"
       "popw %%es\n\t"
-      "rep stosb %%al, %%es:(%%di)\n\t"
+      "testw $1, %%di\n\t"
+      "jz 1f\n\t"
+      "stosb %%al, %%es:(%%di)\n\t"
+      "decw %%cx\n"
+      "1:\n\t"
+      "shrw $1, %%cx\n\t"
+      "rep stosw %%ax, %%es:(%%di)\n\t"
+      "jnc 2f\n\t"
+      "stosb %%al, %%es:(%%di)\n"
+      "2:\n\t"
       "popw %%es"
       : "+D"(offset), "+c"(count)
-      : "a"(v));
+      : "a"(static_cast<uint16_t>(v * 0x0101))
+      : "cc");
 }
 
-// Read-modify-write runs: four instructions a byte.
+// Read-modify-write runs, a word at a time and two words a pass: an odd byte at either end
+// as for VideoFill, then an odd word, then pairs (five instructions for four bytes).
+#define GM720_COMBINE_RUN(op)                   \
+  asm volatile(                                  \
+      "testw $1, %%di\n\t"                       \
+      "jz 1f\n\t"                                \
+      op "b %%al, %%gs:(%%di)\n\t"               \
+      "incw %%di\n\t"                            \
+      "decw %%cx\n"                               \
+      "1:\n\t"                                   \
+      "movw %%cx, %%dx\n\t"                      \
+      "shrw $2, %%cx\n\t"                        \
+      "testw $2, %%dx\n\t"                       \
+      "jz 2f\n\t"                                \
+      op "w %%ax, %%gs:(%%di)\n\t"               \
+      "addw $2, %%di\n"                           \
+      "2:\n\t"                                   \
+      "testw %%cx, %%cx\n\t"                     \
+      "jz 4f\n"                                   \
+      "3:\n\t"                                   \
+      op "w %%ax, %%gs:(%%di)\n\t"               \
+      op "w %%ax, %%gs:2(%%di)\n\t"              \
+      "addw $4, %%di\n\t"                        \
+      "decw %%cx\n\t"                            \
+      "jnz 3b\n"                                  \
+      "4:\n\t"                                   \
+      "testb $1, %%dl\n\t"                       \
+      "jz 5f\n\t"                                \
+      op "b %%al, %%gs:(%%di)\n"                  \
+      "5:"                                       \
+      : "+D"(offset), "+c"(count), "=&d"(rest)   \
+      : "a"(static_cast<uint16_t>(pattern * 0x0101)) \
+      : "cc")
+
 inline void VideoOrRun(uint16_t offset, uint16_t count, uint8_t pattern) {
   if (count == 0) return;
-  asm volatile(
-      "1:\n\t"
-      "orb %b2, %%gs:(%%di)\n\t"
-      "incw %%di\n\t"
-      "decw %%cx\n\t"
-      "jnz 1b"
-      : "+D"(offset), "+c"(count)
-      : "q"(pattern)
-      : "cc");
+  uint16_t rest;
+  GM720_COMBINE_RUN("or");
 }
 
 inline void VideoXorRun(uint16_t offset, uint16_t count, uint8_t pattern) {
   if (count == 0) return;
-  asm volatile(
-      "1:\n\t"
-      "xorb %b2, %%gs:(%%di)\n\t"
-      "incw %%di\n\t"
-      "decw %%cx\n\t"
-      "jnz 1b"
-      : "+D"(offset), "+c"(count)
-      : "q"(pattern)
-      : "cc");
+  uint16_t rest;
+  GM720_COMBINE_RUN("xor");
 }
+
+#undef GM720_COMBINE_RUN
 
 inline void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) {
   uint16_t di = dst.offset;
@@ -137,7 +171,7 @@ inline void FarToVideo(uint16_t offset, FarPtr src, uint16_t count) {
       : "+S"(si), "+D"(offset), "+c"(count));
 }
 
-// The mode set's clear of a bank: the only word-string store into the window.
+// The mode set's clear of a bank, 32,768 word stores.
 inline void VideoClearWindow() {
   uint16_t di = 0, cx = 0x8000;
   asm volatile(
