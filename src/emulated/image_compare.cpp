@@ -6,6 +6,7 @@
 //   gm720-image-compare [--image FILE] --sequences N [--seed S] [--beyond] [--calls K]
 //   gm720-image-compare --checksum --sequences N [--seed S] [--beyond] [--calls K]
 //   gm720-image-compare --trace --seed S [--beyond] [--calls K]
+//   gm720-image-compare [--image FILE] --costs [--update]   the image's cost table
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "emulated/cost_table.h"
 #include "emulated/emulated_backend.h"
 #include "emulated/twin.h"
 #include "host/hosted_backend.h"
@@ -85,6 +87,48 @@ int CompareRandom(HostedBackend& hosted, EmulatedBackend& image, uint32_t seed, 
   return 1;
 }
 
+std::string ReadFile(const std::string& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  ok = static_cast<bool>(in);
+  return text.str();
+}
+
+// The cost table against the kept baseline; --update writes the measured table over it.
+int PrintCosts(EmulatedBackend& image, const std::string& boardPath, const std::string& baselinePath, bool update) {
+  bool ok = false;
+  const std::string board = ReadFile(boardPath, ok);
+  if (!ok) return std::cerr << "cannot read " << boardPath << "\n", 2;
+  std::vector<CostRow> measured;
+  try {
+    measured = MeasureCosts(image, board);
+  } catch (const ScriptError& e) {
+    return std::cerr << e.what() << "\n", 1;
+  }
+  std::string error;
+  const std::optional<std::vector<CostRow>> kept = ParseCostTable(ReadFile(baselinePath, ok), error);
+  std::printf("%-48s %12s %9s %12s %8s\n", "workload", "instructions", "per byte", "baseline", "change");
+  for (const CostRow& m : measured) {
+    std::printf("%-48s %12llu", m.name.c_str(), static_cast<unsigned long long>(m.instructions));
+    if (m.bytes != 0)
+      std::printf(" %9.3f", static_cast<double>(m.instructions) / m.bytes);
+    else
+      std::printf(" %9s", "");
+    for (const CostRow& k : kept.value_or(std::vector<CostRow>{}))
+      if (k.name == m.name)
+        std::printf(" %12llu %+7.1f%%", static_cast<unsigned long long>(k.instructions),
+                    100.0 * (static_cast<double>(m.instructions) / static_cast<double>(k.instructions) - 1.0));
+    std::printf("\n");
+  }
+  if (!update) return 0;
+  std::ofstream out(baselinePath, std::ios::binary);
+  out << CostTableText(measured);
+  if (!out) return std::cerr << "cannot write " << baselinePath << "\n", 2;
+  std::printf("written to %s\n", baselinePath.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +136,9 @@ int main(int argc, char** argv) {
   std::string imagePath = DefaultImagePath();
   std::vector<std::string> scripts;
   uint32_t sequences = 0, seed = 1;
-  bool checksum = false, trace = false;
+  bool checksum = false, trace = false, costs = false, update = false;
+  std::string baselinePath = std::string(GM720_SOURCE_DIR) + "/bench/image_costs.txt";
+  std::string boardPath = std::string(GM720_SOURCE_DIR) + "/examples/board.calls";
   SequenceOptions options;
   app.add_option("scripts", scripts, "call scripts to run on both builds");
   app.add_option("--image", imagePath, "the DOS image to compare")->capture_default_str();
@@ -104,6 +150,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 100000));
   app.add_flag("--checksum", checksum, "print the hosted build's checksum of the sequences instead");
   app.add_flag("--trace", trace, "print one seed's calls with the checksum after each");
+  app.add_flag("--costs", costs, "print the image's cost table against the kept baseline");
+  app.add_flag("--update", update, "with --costs: write the measured table as the baseline");
+  app.add_option("--baseline", baselinePath, "the kept cost table")->capture_default_str();
+  app.add_option("--board", boardPath, "the board scene the cost table counts")->capture_default_str();
   CLI11_PARSE(app, argc, argv);
 
   HostedBackend hosted;
@@ -118,7 +168,7 @@ int main(int argc, char** argv) {
                 seed + sequences - 1, SequenceChecksum(hosted, seed, sequences, options));
     return 0;
   }
-  if (scripts.empty() == (sequences == 0)) {
+  if (!costs && scripts.empty() == (sequences == 0)) {
     std::cerr << app.help();
     return 2;
   }
@@ -130,6 +180,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   EmulatedBackend image(std::move(*mz));
+  if (costs) return PrintCosts(image, boardPath, baselinePath, update);
   if (sequences != 0) return CompareRandom(hosted, image, seed, sequences, options);
   TwinBackend twin(hosted, image);
   for (const std::string& path : scripts)
