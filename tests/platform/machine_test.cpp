@@ -55,6 +55,52 @@ TEST_F(MachineTest, VideoWritesOutsideTheDisplayedRowsAreRecorded) {
   EXPECT_TRUE(pc.violations.empty());
 }
 
+// The block helpers check a run once; a run that leaves the displayed rows or the declared
+// cells is reported byte for byte, as the same bytes written one at a time would be.
+TEST_F(MachineTest, ARunIsReportedForEachByteOutsideWhatMayBeTouched) {
+  const FarPtr cell{0x10, host};
+  const std::vector<HostCell> cells{HostCell{Machine::Linear(host, 0x10), 4}};
+  const struct {
+    const char* what;
+    void (*run)(FarPtr);
+    size_t findings;
+  } cases[] = {
+      {"fill inside", [](FarPtr) { platform::VideoFill(0x4630, 32, 0x55); }, 0},
+      {"fill past row 99", [](FarPtr) { platform::VideoFill(0x4640, 32, 0x55); }, 16},
+      {"or past row 399", [](FarPtr) { platform::VideoOrRun(0xC640, 32, 0x55); }, 16},
+      {"xor round the window's end", [](FarPtr) { platform::VideoXorRun(0xFFF0, 32, 0xFF); }, 16},
+      {"copy to the screen past row 99", [](FarPtr c) { platform::FarToVideo(0x4648, c, 16); }, 8},
+      {"fill the cell", [](FarPtr c) { platform::FarFill16(c, 2, 0x1234); }, 0},
+      {"fill past the cell", [](FarPtr c) { platform::FarFill16(c, 4, 0x1234); }, 4},
+      {"copy from the screen past the cell", [](FarPtr c) { platform::VideoToFar(c, 0, 10); }, 6},
+      {"a word across the cell's end", [](FarPtr c) { platform::FarWrite16(FarAdd(c, 3), 1); }, 1},
+  };
+  for (const auto& c : cases) {
+    const uint64_t reads = pc.videoReads, writes = pc.videoWrites;
+    EXPECT_EQ(Findings([&] { c.run(cell); }, cells), c.findings) << c.what;
+    EXPECT_LE(pc.videoReads - reads, 32u) << c.what;  // counted by the run's length
+    EXPECT_LE(pc.videoWrites - writes, 32u) << c.what;
+  }
+  // Each byte of a run changes as a single write would change it, inside or not.
+  platform::PortWrite(platform::Port::BankRegister, 0x3F);
+  pc.adapter.Bank(0)[0x4650] = 0x0F;
+  Findings([] { platform::VideoOrRun(0x464F, 2, 0xF0); });
+  EXPECT_EQ(pc.adapter.Bank(0)[0x4650], 0xFF);
+  pc.violations.clear();
+}
+
+TEST_F(MachineTest, ThePortLogCountsEveryWriteAndHoldsTheLatest) {
+  const uint64_t total = PortLog::kKept + 10;
+  for (uint64_t k = 0; k < total; ++k) pc.adapter.WritePort(0x399, static_cast<uint8_t>(k));
+  EXPECT_EQ(pc.adapter.portLog.size(), total);
+  EXPECT_EQ(pc.adapter.portLog.first(), 10u);  // the ten oldest were dropped
+  EXPECT_EQ(pc.adapter.portLog[10].value, 10);
+  EXPECT_EQ(pc.adapter.portLog[total - 1].value, static_cast<uint8_t>(total - 1));
+  EXPECT_EQ(pc.adapter.colorSelect, static_cast<uint8_t>(total - 1));
+  pc.adapter.portLog.clear();
+  EXPECT_TRUE(pc.adapter.portLog.empty());
+}
+
 TEST_F(MachineTest, WritesReachOnlyTheDriversBlocksAndTheDeclaredCells) {
   const FarPtr cell{0x10, host};
   const uint32_t cellLinear = Machine::Linear(host, 0x10);
