@@ -24,12 +24,12 @@
 #include <utility>
 #include <vector>
 
-#include "frame/dispatch.h"
+#include "entries/dispatch.h"
+#include "entries/entry_table.h"
 #include "frame/driver_init.h"
-#include "frame/driver_state.h"
-#include "frame/entry_table.h"
 #include "platform/hosted/image_loader.h"
 #include "platform/hosted/machine.h"
+#include "state/driver_state.h"
 
 namespace {
 
@@ -49,10 +49,10 @@ void Call(int slot, const std::vector<uint16_t>& words) {
 void Call(const char* entry, const std::vector<uint16_t>& words) { Call(gm720::FindEntry(entry), words); }
 
 // The slot of `entry`, looked up once per call site.
-#define SLOT(entry)                                       \
-  [] {                                                    \
-    static const int slot = gm720::FindEntry(entry);      \
-    return slot;                                          \
+#define SLOT(entry)                                  \
+  [] {                                               \
+    static const int slot = gm720::FindEntry(entry); \
+    return slot;                                     \
   }()
 
 // A loaded driver with graphics open, the whole screen as the clip window, colour 4.
@@ -176,7 +176,8 @@ void Track(double x1, double y1, double x2, double y2, double w, int mode) {
   cairo_set_line_width(cr, mode == 0 ? 1 : w);
   cairo_set_line_cap(cr, mode == 2 ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
   if (mode == 0) {
-    const double len = std::hypot(x2 - x1, y2 - y1), ox = (y2 - y1) / len * w / 2, oy = -(x2 - x1) / len * w / 2;
+    const double len = std::hypot(x2 - x1, y2 - y1), ox = (y2 - y1) / len * w / 2,
+                 oy = -(x2 - x1) / len * w / 2;
     cairo_move_to(cr, x1 + ox, y1 + oy);
     cairo_line_to(cr, x2 + ox, y2 + oy);
     cairo_line_to(cr, x2 - ox, y2 - oy);
@@ -333,7 +334,8 @@ void MeasureAll(std::integer_sequence<int, N...>) {
     if (!draw) return;
     draw();  // warm: fonts loaded, pages touched
     Measured<decltype(tag)::value>(draw);
-    std::printf("Measured<%d>  %s  %s\n", decltype(tag)::value, kinds[k], kWorkloads[decltype(tag)::value / 3].name);
+    std::printf("Measured<%d>  %s  %s\n", decltype(tag)::value, kinds[k],
+                kWorkloads[decltype(tag)::value / 3].name);
   };
   (one(std::integral_constant<int, 3 * N + 0>{}, 0, kWorkloads[N].gm720), ...);
   (one(std::integral_constant<int, 3 * N + 1>{}, 1, kWorkloads[N].cairo), ...);
@@ -371,7 +373,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const Workload& w : kWorkloads) {
-    const std::pair<const char*, void (*)()> kinds[] = {{"gm720/", w.gm720}, {"cairo/", w.cairo}, {"floor/", w.floor}};
+    const std::pair<const char*, void (*)()> kinds[] = {
+        {"gm720/", w.gm720}, {"cairo/", w.cairo}, {"floor/", w.floor}};
     for (const auto& [kind, draw] : kinds)
       if (draw)
         benchmark::RegisterBenchmark((std::string(kind) + w.name).c_str(), [draw](benchmark::State& st) {

@@ -75,7 +75,8 @@ std::vector<CostRow> MeasureCosts(Backend& image, const std::string& boardScene)
   // The board scene opens graphics itself; everything after that first call counts.
   const Script board = ParseScript(boardScene, "board.calls");
   const int from = board.statements.empty() ? 0 : board.statements.front().line + 1;
-  rows.push_back(CostRow{"board scene (examples/board.calls)", Count(image, boardScene, "board.calls", from), 0});
+  rows.push_back(
+      CostRow{"board scene (examples/board.calls)", Count(image, boardScene, "board.calls", from), 0});
   return rows;
 }
 
@@ -87,7 +88,8 @@ std::string CostTableText(const std::vector<CostRow>& rows) {
       "# (gm720-image-compare --costs --update).\n";
   char line[128];
   for (const CostRow& r : rows) {
-    std::snprintf(line, sizeof line, "%-48s %12llu\n", r.name.c_str(), static_cast<unsigned long long>(r.instructions));
+    std::snprintf(line, sizeof line, "%-48s %12llu\n", r.name.c_str(),
+                  static_cast<unsigned long long>(r.instructions));
     text += line;
   }
   return text;
@@ -103,7 +105,8 @@ std::optional<std::vector<CostRow>> ParseCostTable(const std::string& text, std:
     const size_t gap = line.find_last_of(" \t", end);
     const size_t nameEnd = gap == std::string::npos ? std::string::npos : line.find_last_not_of(" \t", gap);
     const std::string count = gap == std::string::npos ? "" : line.substr(gap + 1, end - gap);
-    if (nameEnd == std::string::npos || count.empty() || count.find_first_not_of("0123456789") != std::string::npos) {
+    if (nameEnd == std::string::npos || count.empty() ||
+        count.find_first_not_of("0123456789") != std::string::npos) {
       error = "line " + std::to_string(n) + " is not a name and a count: " + line;
       return std::nullopt;
     }
@@ -112,8 +115,8 @@ std::optional<std::vector<CostRow>> ParseCostTable(const std::string& text, std:
   return rows;
 }
 
-std::vector<std::string> CostsAboveBaseline(const std::vector<CostRow>& measured, const std::vector<CostRow>& baseline,
-                                            double allowed) {
+std::vector<std::string> CostsAboveBaseline(const std::vector<CostRow>& measured,
+                                            const std::vector<CostRow>& baseline, double allowed) {
   std::vector<std::string> found;
   for (const CostRow& m : measured) {
     const CostRow* kept = nullptr;

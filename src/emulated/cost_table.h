@@ -30,7 +30,7 @@ std::optional<std::vector<CostRow>> ParseCostTable(const std::string& text, std:
 
 // How a measured table stands against the baseline: one line per row that grew by more than
 // `allowed` (0.10 for 10 %) or that has no baseline row, and per baseline row not measured.
-std::vector<std::string> CostsAboveBaseline(const std::vector<CostRow>& measured, const std::vector<CostRow>& baseline,
-                                            double allowed);
+std::vector<std::string> CostsAboveBaseline(const std::vector<CostRow>& measured,
+                                            const std::vector<CostRow>& baseline, double allowed);
 
 }  // namespace gm720::host

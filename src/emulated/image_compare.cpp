@@ -96,7 +96,8 @@ std::string ReadFile(const std::string& path, bool& ok) {
 }
 
 // The cost table against the kept baseline; --update writes the measured table over it.
-int PrintCosts(EmulatedBackend& image, const std::string& boardPath, const std::string& baselinePath, bool update) {
+int PrintCosts(EmulatedBackend& image, const std::string& boardPath, const std::string& baselinePath,
+               bool update) {
   bool ok = false;
   const std::string board = ReadFile(boardPath, ok);
   if (!ok) return std::cerr << "cannot read " << boardPath << "\n", 2;
@@ -111,14 +112,13 @@ int PrintCosts(EmulatedBackend& image, const std::string& boardPath, const std::
   std::printf("%-48s %12s %9s %12s %8s\n", "workload", "instructions", "per byte", "baseline", "change");
   for (const CostRow& m : measured) {
     std::printf("%-48s %12llu", m.name.c_str(), static_cast<unsigned long long>(m.instructions));
-    if (m.bytes != 0)
-      std::printf(" %9.3f", static_cast<double>(m.instructions) / m.bytes);
-    else
-      std::printf(" %9s", "");
+    if (m.bytes != 0) std::printf(" %9.3f", static_cast<double>(m.instructions) / m.bytes);
+    else std::printf(" %9s", "");
     for (const CostRow& k : kept.value_or(std::vector<CostRow>{}))
       if (k.name == m.name)
-        std::printf(" %12llu %+7.1f%%", static_cast<unsigned long long>(k.instructions),
-                    100.0 * (static_cast<double>(m.instructions) / static_cast<double>(k.instructions) - 1.0));
+        std::printf(
+            " %12llu %+7.1f%%", static_cast<unsigned long long>(k.instructions),
+            100.0 * (static_cast<double>(m.instructions) / static_cast<double>(k.instructions) - 1.0));
     std::printf("\n");
   }
   if (!update) return 0;

@@ -127,10 +127,11 @@ void DrawScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 void DrawScreenRun(int16_t x1, int16_t x2, int16_t y) {
-  if (!raster::OnScreen(x1, y) || !raster::OnScreen(x2, y) || x1 > x2) return;
+  if (!OnScreen(x1, y) || !OnScreen(x2, y) || x1 > x2) return;
   const uint8_t pattern = state.drawPattern;
   raster::WithRasterOp([&](auto op) {
-    HorizontalRun<decltype(op)>(static_cast<uint16_t>(x1), static_cast<uint16_t>(x2), static_cast<uint16_t>(y), pattern);
+    HorizontalRun<decltype(op)>(static_cast<uint16_t>(x1), static_cast<uint16_t>(x2),
+                                static_cast<uint16_t>(y), pattern);
   });
 }
 

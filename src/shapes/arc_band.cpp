@@ -100,7 +100,9 @@ void FillArcBand(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int
   const int16_t bottom = Max16(Max16(c.ain.y, c.aout.y), Max16(c.bin.y, c.bout.y));
   const int32_t first = Clamp32(int32_t{cy} + top, state.clipYMin, state.clipYMax);
   const int32_t last = Clamp32(int32_t{cy} + bottom, state.clipYMin, state.clipYMax);
-  const auto entry = [](int32_t row) { return int32_t{ZoomLookup(static_cast<uint16_t>(row - state.clipYMin))}; };
+  const auto entry = [](int32_t row) {
+    return int32_t{ZoomLookup(static_cast<uint16_t>(row - state.clipYMin))};
+  };
   const int16_t count = int32_t{cy} + top > state.clipYMax || int32_t{cy} + bottom < state.clipYMin
                             ? BeginSpanTable(1, 0)
                             : BeginSpanTable(entry(first), entry(last));

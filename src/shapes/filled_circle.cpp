@@ -1,8 +1,9 @@
 #include "shapes/filled_circle.h"
 
+#include "adapter/frame_buffer.h"
+#include "raster/pixel_line.h"
 #include "state/driver_state.h"
 #include "state/word_math.h"
-#include "raster/pixel_line.h"
 #include "world/clipped_lines.h"
 #include "world/coordinates.h"
 
@@ -36,7 +37,7 @@ void RowAtZoomOne(int16_t left, int16_t right, int16_t row) {
   const int16_t sl = Add16(state.originX, Sub16(Max16(lo, xmin), xmin));
   const int16_t sr = Add16(state.originX, Sub16(Min16(hi, state.clipXMax), xmin));
   const int16_t sy = Add16(state.originY, Sub16(row, state.clipYMin));
-  if (!OnScreen(ScreenPoint{sl, sy}) || !OnScreen(ScreenPoint{sr, sy})) return;
+  if (!OnScreen(sl, sy) || !OnScreen(sr, sy)) return;
   DrawScreenRun(Min16(sl, sr), Max16(sl, sr), sy);
 }
 

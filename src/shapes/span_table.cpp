@@ -63,7 +63,8 @@ int16_t BeginSpanTable(int32_t from, int32_t to) {
   // xmax + 2 and xmin - 2, held at the ends of the 16-bit range so that a window there
   // still leaves its empty rows with min x > max x.
   return BeginSpanRows(state.clipYMin, RowLimit32() - state.clipYMin + 1,
-                       Saturate16(int32_t{state.clipXMax} + 2), Saturate16(int32_t{state.clipXMin} - 2), from, to);
+                       Saturate16(int32_t{state.clipXMax} + 2), Saturate16(int32_t{state.clipXMin} - 2), from,
+                       to);
 }
 
 SpanEntries LiveSpanEntries() { return SpanEntries{state.spanRows.first, state.spanRows.end}; }
@@ -91,13 +92,15 @@ Span ReadSpan(int16_t index) {
 void WalkEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
   if (!TableLive()) return;
   // RecordSpanPoint inside the walk, with the table's bounds and address read once.
+  const SpanRows& rows = state.spanRows;
   const int32_t firstRow = rows.firstRow, first = rows.first, end = rows.end;
   const FarPtr table = info.scratchBuffer;
   WalkEdgePoints(xa, ya, xb, yb, [&](int16_t x, int16_t y) {
     const int32_t index = int32_t{y} - firstRow;
     if (index < first || index >= end) return;
     const FarPtr entry = FarAdd(table, static_cast<uint16_t>(index * kEntryBytes));
-    if (x < static_cast<int16_t>(platform::FarRead16(entry))) platform::FarWrite16(entry, static_cast<uint16_t>(x));
+    if (x < static_cast<int16_t>(platform::FarRead16(entry)))
+      platform::FarWrite16(entry, static_cast<uint16_t>(x));
     const FarPtr maxEntry = FarAdd(entry, 2);
     if (x > static_cast<int16_t>(platform::FarRead16(maxEntry)))
       platform::FarWrite16(maxEntry, static_cast<uint16_t>(x));

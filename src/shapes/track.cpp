@@ -154,7 +154,8 @@ class MappedQuad {
     const CornerRows reach = RowsOf(t);
     if (reach.top > window_.yMax || reach.bottom < window_.yMin) return false;
     const int32_t from = Row(Max16(reach.top, window_.yMin)), to = Row(Min16(reach.bottom, window_.yMax));
-    rows_ = BeginSpanRows(0, (lastRow < screenRows ? lastRow : screenRows) + 1, INT16_MAX, INT16_MIN, from, to);
+    rows_ =
+        BeginSpanRows(0, (lastRow < screenRows ? lastRow : screenRows) + 1, INT16_MAX, INT16_MIN, from, to);
     return rows_ > 0;
   }
 

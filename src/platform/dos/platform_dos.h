@@ -102,37 +102,39 @@ inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
 
 // Read-modify-write runs, a word at a time and two words a pass: an odd byte at either end
 // as for VideoFill, then an odd word, then pairs (five instructions for four bytes).
-#define GM720_COMBINE_RUN(op)                   \
-  asm volatile(                                  \
-      "testw $1, %%di\n\t"                       \
-      "jz 1f\n\t"                                \
-      op "b %%al, %%gs:(%%di)\n\t"               \
-      "incw %%di\n\t"                            \
-      "decw %%cx\n"                               \
-      "1:\n\t"                                   \
-      "movw %%cx, %%dx\n\t"                      \
-      "shrw $2, %%cx\n\t"                        \
-      "testw $2, %%dx\n\t"                       \
-      "jz 2f\n\t"                                \
-      op "w %%ax, %%gs:(%%di)\n\t"               \
-      "addw $2, %%di\n"                           \
-      "2:\n\t"                                   \
-      "testw %%cx, %%cx\n\t"                     \
-      "jz 4f\n"                                   \
-      "3:\n\t"                                   \
-      op "w %%ax, %%gs:(%%di)\n\t"               \
-      op "w %%ax, %%gs:2(%%di)\n\t"              \
-      "addw $4, %%di\n\t"                        \
-      "decw %%cx\n\t"                            \
-      "jnz 3b\n"                                  \
-      "4:\n\t"                                   \
-      "testb $1, %%dl\n\t"                       \
-      "jz 5f\n\t"                                \
-      op "b %%al, %%gs:(%%di)\n"                  \
-      "5:"                                       \
-      : "+D"(offset), "+c"(count), "=&d"(rest)   \
-      : "a"(static_cast<uint16_t>(pattern * 0x0101)) \
+// clang-format off
+#define GM720_COMBINE_RUN(op)                       \
+  asm volatile(                                     \
+      "testw $1, %%di\n\t"                          \
+      "jz 1f\n\t"                                   \
+      op "b %%al, %%gs:(%%di)\n\t"                  \
+      "incw %%di\n\t"                               \
+      "decw %%cx\n"                                 \
+      "1:\n\t"                                      \
+      "movw %%cx, %%dx\n\t"                         \
+      "shrw $2, %%cx\n\t"                           \
+      "testw $2, %%dx\n\t"                          \
+      "jz 2f\n\t"                                   \
+      op "w %%ax, %%gs:(%%di)\n\t"                  \
+      "addw $2, %%di\n"                             \
+      "2:\n\t"                                      \
+      "testw %%cx, %%cx\n\t"                        \
+      "jz 4f\n"                                     \
+      "3:\n\t"                                      \
+      op "w %%ax, %%gs:(%%di)\n\t"                  \
+      op "w %%ax, %%gs:2(%%di)\n\t"                 \
+      "addw $4, %%di\n\t"                           \
+      "decw %%cx\n\t"                               \
+      "jnz 3b\n"                                    \
+      "4:\n\t"                                      \
+      "testb $1, %%dl\n\t"                          \
+      "jz 5f\n\t"                                   \
+      op "b %%al, %%gs:(%%di)\n"                    \
+      "5:"                                          \
+      : "+D"(offset), "+c"(count), "=&d"(rest)      \
+      : "a"(static_cast<uint16_t>(pattern * 0x0101))\
       : "cc")
+// clang-format on
 
 inline void VideoOrRun(uint16_t offset, uint16_t count, uint8_t pattern) {
   if (count == 0) return;

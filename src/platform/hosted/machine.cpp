@@ -154,7 +154,8 @@ void Machine::FillWords(FarPtr p, uint16_t words, uint16_t v) {
 
 void Machine::VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) {
   if (offset + uint32_t{count} > 0x10000 || !RunMayBeWritten(dst, count)) {
-    for (uint16_t i = 0; i < count; ++i) WriteByte(FarAdd(dst, i), VideoRead(static_cast<uint16_t>(offset + i)));
+    for (uint16_t i = 0; i < count; ++i)
+      WriteByte(FarAdd(dst, i), VideoRead(static_cast<uint16_t>(offset + i)));
     return;
   }
   videoReads += count;
@@ -163,7 +164,8 @@ void Machine::VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) {
 
 void Machine::FarToVideo(uint16_t offset, FarPtr src, uint16_t count) {
   if (!RunDisplayed(offset, count) || !RunMayBeRead(src, count)) {
-    for (uint16_t i = 0; i < count; ++i) VideoWrite(static_cast<uint16_t>(offset + i), ReadByte(FarAdd(src, i)));
+    for (uint16_t i = 0; i < count; ++i)
+      VideoWrite(static_cast<uint16_t>(offset + i), ReadByte(FarAdd(src, i)));
     return;
   }
   videoWrites += count;

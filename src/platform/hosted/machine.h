@@ -121,7 +121,8 @@ class Machine {
     videoReads += count;
     videoWrites += count;
     uint8_t* bytes = adapter.Window() + offset;
-    for (uint16_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(kXor ? bytes[i] ^ pattern : bytes[i] | pattern);
+    for (uint16_t i = 0; i < count; ++i)
+      bytes[i] = static_cast<uint8_t>(kXor ? bytes[i] ^ pattern : bytes[i] | pattern);
   }
   void ClearWindow();
 

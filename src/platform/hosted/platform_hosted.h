@@ -14,7 +14,9 @@ inline void FarFill16(FarPtr p, uint16_t words, uint16_t v) { sim::theMachine.Fi
 
 inline uint8_t VideoRead(uint16_t offset) { return sim::theMachine.VideoRead(offset); }
 inline void VideoWrite(uint16_t offset, uint8_t v) { sim::theMachine.VideoWrite(offset, v); }
-inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) { sim::theMachine.VideoFill(offset, count, v); }
+inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
+  sim::theMachine.VideoFill(offset, count, v);
+}
 
 inline void VideoOrRun(uint16_t offset, uint16_t count, uint8_t pattern) {
   sim::theMachine.VideoCombineRun<false>(offset, count, pattern);
@@ -24,8 +26,12 @@ inline void VideoXorRun(uint16_t offset, uint16_t count, uint8_t pattern) {
   sim::theMachine.VideoCombineRun<true>(offset, count, pattern);
 }
 
-inline void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) { sim::theMachine.VideoToFar(dst, offset, count); }
-inline void FarToVideo(uint16_t offset, FarPtr src, uint16_t count) { sim::theMachine.FarToVideo(offset, src, count); }
+inline void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) {
+  sim::theMachine.VideoToFar(dst, offset, count);
+}
+inline void FarToVideo(uint16_t offset, FarPtr src, uint16_t count) {
+  sim::theMachine.FarToVideo(offset, src, count);
+}
 
 inline void VideoClearWindow() { sim::theMachine.ClearWindow(); }
 
