@@ -15,6 +15,19 @@ struct Token {
   bool quoted = false;
 };
 
+// How an error message about an argument begins ("DrawLine: x1"), put together only when
+// one is reported: a script's calls are read far more often than they are wrong.
+struct What {
+  What(const char* whole) : entry(whole) {}
+  What(const std::string& whole) : entry(whole) {}
+  What(std::string_view e, const char* p) : entry(e), param(p) {}
+  std::string Text() const { return param ? std::string(entry) + ": " + param : std::string(entry); }
+  std::string_view entry;
+  const char* param = nullptr;
+};
+
+std::string operator+(const What& w, const char* tail) { return w.Text() + tail; }
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
 int HexDigit(char c) {
@@ -56,7 +69,7 @@ class LineParser {
   }
 
   // A number that fits a 16-bit word, as the word the host pushes.
-  uint16_t Number(const Token& t, const std::string& what) const {
+  uint16_t Number(const Token& t, const What& what) const {
     if (t.quoted) Fail(what + ": expected a number, got a string");
     long value = 0;
     if (!ParseNumber(t.text, value)) Fail(what + ": expected a number, got '" + t.text + "'");
@@ -65,7 +78,7 @@ class LineParser {
     return static_cast<uint16_t>(value);
   }
 
-  uint16_t Bounded(const Token& t, const std::string& what, long low, long high) const {
+  uint16_t Bounded(const Token& t, const What& what, long low, long high) const {
     long value = 0;
     if (t.quoted || !ParseNumber(t.text, value)) Fail(what + ": expected a number, got '" + t.text + "'");
     if (value < low || value > high)
@@ -74,7 +87,7 @@ class LineParser {
     return static_cast<uint16_t>(value);
   }
 
-  Argument FarPointer(const Token& t, const ArgDescription& param, const std::string& what) const {
+  Argument FarPointer(const Token& t, const ArgDescription& param, const What& what) const {
     Argument a;
     if (t.quoted) {
       if (param.kind == ArgKind::CountedString) {
@@ -186,7 +199,7 @@ class LineParser {
     return true;
   }
 
-  uint16_t HexWord(const std::string& s, const std::string& what) const {
+  uint16_t HexWord(const std::string& s, const What& what) const {
     if (s.empty() || s.size() > 4) Fail(what + ": ptr: takes 1 to 4 hex digits for segment and offset");
     uint16_t v = 0;
     for (char c : s) {
@@ -242,7 +255,7 @@ Statement ParseCall(const LineParser& p, const std::vector<Token>& tokens) {
   size_t dataBytes = 0;
   for (int i = 0; i < e.argCount; ++i) {
     const ArgDescription& param = e.args[i];
-    const std::string what = name + ": " + param.name;
+    const What what(name, param.name);
     Argument a;
     if (IsFarPointer(param.kind)) {
       a = p.FarPointer(tokens[i + 1], param, what);

@@ -97,7 +97,7 @@ bool Machine::RunMayBeRead(FarPtr p, uint32_t bytes) {
   return !driverRunning_ || MayReadRun(linear, bytes);
 }
 
-uint8_t Machine::ReadByte(FarPtr p) {
+uint8_t Machine::ReadByteChecked(FarPtr p) {
   const uint32_t linear = Linear(p.segment, p.offset);
   if (linear >= kVideoWindow && linear < kVideoWindow + 0x10000)
     return VideoRead(static_cast<uint16_t>(linear - kVideoWindow));
@@ -106,7 +106,7 @@ uint8_t Machine::ReadByte(FarPtr p) {
   return memory_[linear];
 }
 
-void Machine::WriteByte(FarPtr p, uint8_t v) {
+void Machine::WriteByteChecked(FarPtr p, uint8_t v) {
   const uint32_t linear = Linear(p.segment, p.offset);
   if (linear >= kVideoWindow && linear < kVideoWindow + 0x10000) {
     VideoWrite(static_cast<uint16_t>(linear - kVideoWindow), v);
@@ -124,7 +124,8 @@ void Machine::WriteByte(FarPtr p, uint8_t v) {
 }
 
 uint16_t Machine::ReadWordChecked(FarPtr p) {
-  if (!RunMayBeRead(p, 2)) return static_cast<uint16_t>(ReadByte(p) | (ReadByte(FarAdd(p, 1)) << 8));
+  if (!RunMayBeRead(p, 2))
+    return static_cast<uint16_t>(ReadByteChecked(p) | (ReadByteChecked(FarAdd(p, 1)) << 8));
   const uint32_t linear = Linear(p.segment, p.offset);
   return static_cast<uint16_t>(memory_[linear] | (memory_[linear + 1] << 8));
 }

@@ -68,10 +68,18 @@ class Machine {
   void PowerOn(const MachineOptions& options = {});
 
   // --- the driver's side (through the platform functions) ---------------------------------
-  uint8_t ReadByte(FarPtr p);
-  void WriteByte(FarPtr p, uint8_t v);
-  // Far words, the span table's and the zoom table's traffic: a word inside the cell or
-  // block that held the last run is taken at once.
+  // A byte inside the cell or block that held the last run is taken at once, as a far word
+  // below is; the rest goes through every rule.
+  uint8_t ReadByte(FarPtr p) {
+    const uint32_t linear = Linear(p.segment, p.offset);
+    return lastReadable_.Holds(linear, 1) ? memory_[linear] : ReadByteChecked(p);
+  }
+  void WriteByte(FarPtr p, uint8_t v) {
+    const uint32_t linear = Linear(p.segment, p.offset);
+    if (lastWritable_.Holds(linear, 1)) memory_[linear] = v;
+    else WriteByteChecked(p, v);
+  }
+  // Far words, the span table's and the zoom table's traffic.
   uint16_t ReadWord(FarPtr p) {
     const uint32_t linear = Linear(p.segment, p.offset);
     if (p.offset == 0xFFFF || !lastReadable_.Holds(linear, 2)) return ReadWordChecked(p);
@@ -180,6 +188,8 @@ class Machine {
   // in conventional memory; false sends the caller byte by byte.
   bool RunMayBeWritten(FarPtr p, uint32_t bytes);
   bool RunMayBeRead(FarPtr p, uint32_t bytes);
+  uint8_t ReadByteChecked(FarPtr p);
+  void WriteByteChecked(FarPtr p, uint8_t v);
   uint16_t ReadWordChecked(FarPtr p);
   void WriteWordChecked(FarPtr p, uint16_t v);
   void RefreshBlocks();
