@@ -71,8 +71,9 @@ inline uint16_t PixelAddress(uint16_t x, uint16_t y) {
 }
 
 // Row steps keep the byte's column and the bank in currentBank, and touch the BankRegister
-// only when the bank changes.
-inline void StepRowDown(uint16_t& offset) {
+// only when the bank changes. The step down is the inner step of every vertical walk, and a
+// call would cost the image more than the step itself: it is always inlined.
+[[gnu::always_inline]] inline void StepRowDown(uint16_t& offset) {
   const uint32_t sum = uint32_t{offset} + 0x8000;
   offset = static_cast<uint16_t>(sum);
   if (sum <= 0xFFFF) return;  // an even row: only bit 15 set

@@ -37,6 +37,7 @@ constexpr Workload kWorkloads[] = {
     {"track sloped, width 9, length 100", "", "DrawTrack 300 150 380 210 9 1", 267},
     {"track sloped, width 9, length 100, round ends", "", "DrawTrack 300 150 380 210 9 2", 0},
     {"track horizontal, width 9, 270 bytes", "", "DrawTrack 100 150 219 150 9 1", 270},
+    {"track horizontal, width 9, 270 bytes, round ends", "", "DrawTrack 100 150 219 150 9 2", 0},
     {"track 45 degrees, width 9", "", "DrawTrack 300 150 371 221 9 1", 0},
     {"arc band, quarter ring r 80 w 21", "", "FillArcBand 360 200 460 200 360 100 80 21", 0},
     {"DrawText, 20 characters", "", "DrawText \"Twenty characters ok\" 100 100", 0},
