@@ -51,7 +51,13 @@ void Machine::Violation(const std::string& what) {
 
 void Machine::RefreshBlocks() {
   dos.Walk(blocks_);
-  lastWritable_ = lastReadable_ = LinearRange{0, 0};
+  ForgetRuns();
+}
+
+// While the driver runs, a run is taken at once only inside a cell or block already found
+// to hold one; outside a call nothing is checked, so all conventional memory is such a place.
+void Machine::ForgetRuns() {
+  lastWritable_ = lastReadable_ = driverRunning_ ? LinearRange{0, 0} : LinearRange{0, kVideoWindow};
 }
 
 bool Machine::MayWrite(uint32_t linear) { return MayWriteRun(linear, 1); }
@@ -194,7 +200,7 @@ void Machine::BeginDriverCall(std::vector<HostCell> writable) {
 void Machine::EndDriverCall() {
   driverRunning_ = false;
   writable_.clear();
-  lastWritable_ = lastReadable_ = LinearRange{0, 0};
+  ForgetRuns();
 }
 
 void Machine::Interrupt(uint8_t vector, platform::IntRegs& regs) {

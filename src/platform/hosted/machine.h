@@ -193,6 +193,7 @@ class Machine {
   uint16_t ReadWordChecked(FarPtr p);
   void WriteWordChecked(FarPtr p, uint16_t v);
   void RefreshBlocks();
+  void ForgetRuns();
   void Dos(platform::IntRegs& regs);
   void Bios(platform::IntRegs& regs);
 
