@@ -89,7 +89,9 @@ Span ReadSpan(int16_t index) {
               static_cast<int16_t>(platform::FarRead16(FarAdd(entry, 2)))};
 }
 
-void WalkEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
+// Flattened, as FillSpanRows is: the walk, its points and their far words in one loop, since
+// the image's size-first code would otherwise call through three lambdas for every point.
+[[gnu::flatten]] void WalkEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
   if (!TableLive()) return;
   // RecordSpanPoint inside the walk, with the table's bounds and address read once.
   const SpanRows& rows = state.spanRows;
@@ -107,7 +109,7 @@ void WalkEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
   });
 }
 
-void FillSpanRows() {
+[[gnu::flatten]] void FillSpanRows() {
   const SpanEntries live = LiveSpanEntries();
   const int16_t xmin = state.clipXMin, xmax = state.clipXMax;
   for (int16_t i = live.first; i < live.end; ++i) {
