@@ -58,10 +58,11 @@ class LineParser {
         i = Quoted(s, i + 1, t.text);
         if (i < s.size() && !IsBlank(s[i]) && s[i] != '#') Fail("text after the closing quote");
       } else {
-        while (i < s.size() && !IsBlank(s[i]) && s[i] != '#') {
-          if (s[i] == '"') Fail("a quote inside \"" + t.text + "\"; strings stand alone");
-          t.text.push_back(s[i++]);
-        }
+        size_t end = i;
+        while (end < s.size() && !IsBlank(s[end]) && s[end] != '#' && s[end] != '"') ++end;
+        t.text.assign(s.substr(i, end - i));
+        if (end < s.size() && s[end] == '"') Fail("a quote inside \"" + t.text + "\"; strings stand alone");
+        i = end;
       }
       tokens.push_back(std::move(t));
     }
