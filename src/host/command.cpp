@@ -51,8 +51,8 @@ std::string WriteText(const std::string& path, const std::string& text, std::ost
 std::string PortLogText(const sim::PortLog& log) {
   std::string text;
   char line[24];
-  for (uint64_t k = log.first(); k < log.size(); ++k) {
-    std::snprintf(line, sizeof line, "0x%03X 0x%02X\n", log[k].port, log[k].value);
+  for (const sim::PortWriteRecord& w : log) {
+    std::snprintf(line, sizeof line, "0x%03X 0x%02X\n", w.port, w.value);
     text += line;
   }
   return text;

@@ -8,8 +8,7 @@ using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
 
 Writes Log(const sim::AdapterModel& a) {
   Writes w;
-  for (uint64_t k = a.portLog.first(); k < a.portLog.size(); ++k)
-    w.emplace_back(a.portLog[k].port, a.portLog[k].value);
+  for (const sim::PortWriteRecord& r : a.portLog) w.emplace_back(r.port, r.value);
   return w;
 }
 

@@ -40,6 +40,24 @@ class PortLog {
   // Write number k, for k from first() to size() - 1.
   const PortWriteRecord& operator[](uint64_t k) const { return records_[k % kKept]; }
 
+  // The writes held, oldest first.
+  class Iterator {
+   public:
+    Iterator(const PortLog& log, uint64_t k) : log_(&log), k_(k) {}
+    const PortWriteRecord& operator*() const { return (*log_)[k_]; }
+    Iterator& operator++() {
+      ++k_;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return k_ != other.k_; }
+
+   private:
+    const PortLog* log_;
+    uint64_t k_;
+  };
+  Iterator begin() const { return Iterator(*this, first()); }
+  Iterator end() const { return Iterator(*this, size()); }
+
  private:
   std::unique_ptr<PortWriteRecord[]> records_;
   uint64_t count_ = 0;
