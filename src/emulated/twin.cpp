@@ -69,6 +69,16 @@ void TwinBackend::Poke(uint32_t linear, uint8_t value) {
   b_.Poke(linear, value);
 }
 
+void TwinBackend::PokeBytes(uint32_t linear, const uint8_t* bytes, size_t n) {
+  a_.PokeBytes(linear, bytes, n);
+  b_.PokeBytes(linear, bytes, n);
+}
+
+void TwinBackend::FillBytes(uint32_t linear, uint8_t value, size_t n) {
+  a_.FillBytes(linear, value, n);
+  b_.FillBytes(linear, value, n);
+}
+
 CallOutcome TwinBackend::DriverInit(FarPtr record, const std::vector<sim::HostCell>& writable) {
   const CallOutcome x = a_.DriverInit(record, writable);
   const CallOutcome y = b_.DriverInit(record, writable);

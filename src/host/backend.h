@@ -136,6 +136,13 @@ class Backend {
   // --- conventional memory, unwatched (the host's own accesses) ---------------------------
   virtual uint8_t Peek(uint32_t linear) const = 0;
   virtual void Poke(uint32_t linear, uint8_t value) = 0;
+  // `n` bytes from `linear`, as n Pokes; a backend may lay them in at once.
+  virtual void PokeBytes(uint32_t linear, const uint8_t* bytes, size_t n) {
+    for (size_t k = 0; k < n; ++k) Poke(static_cast<uint32_t>(linear + k), bytes[k]);
+  }
+  virtual void FillBytes(uint32_t linear, uint8_t value, size_t n) {
+    for (size_t k = 0; k < n; ++k) Poke(static_cast<uint32_t>(linear + k), value);
+  }
 
   // --- the driver's calls, watched: during each call the driver may write only its own
   // blocks, the displayed rows and the `writable` host cells ----------------------------------

@@ -72,6 +72,18 @@ void HostedBackend::SetBiosMode(uint8_t mode, uint8_t page) {
 uint8_t HostedBackend::Peek(uint32_t linear) const { return pc().Peek(linear); }
 void HostedBackend::Poke(uint32_t linear, uint8_t value) { pc().Poke(linear, value); }
 
+// Straight into memory, unless the bytes would run past the top of the megabyte (where
+// single Pokes wrap round to 0).
+void HostedBackend::PokeBytes(uint32_t linear, const uint8_t* bytes, size_t n) {
+  if (linear + n > sim::Machine::kMemoryBytes) return Backend::PokeBytes(linear, bytes, n);
+  std::copy(bytes, bytes + n, pc().Memory() + linear);
+}
+
+void HostedBackend::FillBytes(uint32_t linear, uint8_t value, size_t n) {
+  if (linear + n > sim::Machine::kMemoryBytes) return Backend::FillBytes(linear, value, n);
+  std::fill(pc().Memory() + linear, pc().Memory() + linear + n, value);
+}
+
 CallOutcome HostedBackend::DriverInit(FarPtr record, const std::vector<sim::HostCell>& writable) {
   pc().BeginDriverCall(writable);
   const uint16_t resident = gm720::DriverInit(record);

@@ -24,6 +24,8 @@ class HostedBackend : public Backend {
   void SetBiosMode(uint8_t mode, uint8_t page) override;
   uint8_t Peek(uint32_t linear) const override;
   void Poke(uint32_t linear, uint8_t value) override;
+  void PokeBytes(uint32_t linear, const uint8_t* bytes, size_t n) override;
+  void FillBytes(uint32_t linear, uint8_t value, size_t n) override;
   CallOutcome DriverInit(FarPtr record, const std::vector<sim::HostCell>& writable) override;
   CallOutcome CallEntry(FarPtr entry, const std::vector<uint16_t>& pushed,
                         const std::vector<sim::HostCell>& writable) override;

@@ -199,8 +199,9 @@ class Runner {
 }  // namespace
 
 PlacedCall PlaceCallData(Backend& backend, uint16_t hostSegment, const Statement& call, uint32_t clear) {
-  for (uint32_t i = 0; i < clear; ++i) backend.Poke(Linear(FarPtr{kCallDataOffset, hostSegment}) + i, 0);
+  backend.FillBytes(Linear(FarPtr{kCallDataOffset, hostSegment}), 0, clear);
   PlacedCall placed;
+  placed.pushed.reserve(2 * call.args.size());
   placed.cells.resize(call.args.size());
   uint32_t next = kCallDataOffset;
   for (size_t i = 0; i < call.args.size(); ++i) {
@@ -214,7 +215,8 @@ PlacedCall PlaceCallData(Backend& backend, uint16_t hostSegment, const Statement
       p = FarPtr{static_cast<uint16_t>(next), hostSegment};
       const bool out = a.form == ArgForm::Out;
       const size_t bytes = out ? a.outBytes : a.data.size();
-      for (size_t k = 0; k < bytes; ++k) backend.Poke(Linear(p) + k, out ? 0xCC : a.data[k]);
+      if (out) backend.FillBytes(Linear(p), 0xCC, bytes);
+      else backend.PokeBytes(Linear(p), a.data.data(), bytes);
       if (out) placed.writable.push_back(sim::HostCell{Linear(p), a.outBytes});
       next += static_cast<uint32_t>(AlignedItemBytes(bytes));
     }

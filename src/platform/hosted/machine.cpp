@@ -191,9 +191,9 @@ void Machine::ClearWindow() {
   videoWrites += AdapterModel::kBankBytes;
 }
 
-void Machine::BeginDriverCall(std::vector<HostCell> writable) {
+void Machine::BeginDriverCall(const std::vector<HostCell>& writable) {
   driverRunning_ = true;
-  writable_ = std::move(writable);
+  writable_ = writable;
   RefreshBlocks();
 }
 

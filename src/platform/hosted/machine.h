@@ -135,7 +135,7 @@ class Machine {
   void ClearWindow();
 
   // --- the harness's side -------------------------------------------------------------------
-  void BeginDriverCall(std::vector<HostCell> writable = {});
+  void BeginDriverCall(const std::vector<HostCell>& writable = {});
   void EndDriverCall();
   bool DriverRunning() const { return driverRunning_; }
 
