@@ -279,15 +279,24 @@ DosResults ReadDosResults(const std::string& path) {
   return r;
 }
 
+// The report writes a segment as the far pointer to its first byte, "SSSS:0000".
+uint16_t SegmentOf(const Json& far) {
+  return static_cast<uint16_t>(std::stoul(far.get<std::string>().substr(0, 4), nullptr, 16));
+}
+
+// An out cell's value as the number its bytes hold; a cell the driver never wrote still
+// holds the 0xCC it was filled with, which the report calls "unwritten".
+unsigned OutNumber(const Json& v) { return v.is_string() ? 0xCCCCu : v.get<unsigned>(); }
+
 Layout ReportLayout(const Json& report) {
   Layout l;
   const Json& blocks = report["dos"]["blocks"];
   for (const Json& b : blocks) {
-    if (b["owner"] == "host" && l.host == 0) l.host = b["segment"];
-    if (b["owner"] == "image") l.image = b["segment"];
+    if (b["owner"] == "host" && l.host == 0) l.host = SegmentOf(b["segment"]);
+    if (b["owner"] == "image") l.image = SegmentOf(b["segment"]);
   }
   const Json& last = blocks.back();
-  l.top = static_cast<uint16_t>(last["segment"].get<unsigned>() + last["paragraphs"].get<unsigned>());
+  l.top = static_cast<uint16_t>(SegmentOf(last["segment"]) + last["paragraphs"].get<unsigned>());
   l.resident = kStandardResidentParagraphs;
   return l;
 }
@@ -318,9 +327,12 @@ std::vector<std::string> HostedWords(const Json& call, const Layout& l) {
     if (!call["out"].contains(a.name)) continue;
     const Json& v = call["out"][a.name];
     if (a.kind == ArgKind::ByteOut) {
-      w.push_back(Hex(v, 2));
+      w.push_back(Hex(OutNumber(v) & 0xFF, 2));
     } else if (a.kind == ArgKind::WordOut) {
-      w.push_back(std::string(a.name) == "scratchSegOut" ? PlacedText(v, l) : bytesOf(v, 2));
+      const bool segment = std::string(a.name) == "scratchSegOut" && v != "unwritten";
+      w.push_back(segment ? PlacedText(SegmentOf(v), l) : bytesOf(OutNumber(v), 2));
+    } else if (v == "unwritten") {
+      w.push_back(bytesOf(0xCCCC, 2) + ":" + PlacedText(0xCCCC, l) + ":" + bytesOf(0xCCCC, 2));
     } else {
       const std::string data = v["data"];
       const unsigned segment = std::stoul(data.substr(0, 4), nullptr, 16), offset = std::stoul(data.substr(5), nullptr, 16);

@@ -9,11 +9,16 @@
 //   gm720-image-compare [--image FILE] --costs [--update]   the image's cost table
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -21,9 +26,11 @@
 #include "emulated/emulated_backend.h"
 #include "emulated/twin.h"
 #include "host/hosted_backend.h"
+#include "host/message_text.h"
 #include "host/report.h"
 #include "host/runner.h"
 #include "host/sequence_checksum.h"
+#include "host/version.h"
 
 namespace {
 
@@ -73,11 +80,50 @@ std::string DefaultImagePath() {
   return GM720_IMAGE_FILE;
 }
 
+// "1 min 05 s", "12 s".
+std::string Duration(double seconds) {
+  const long s = std::lround(seconds);
+  char text[32];
+  if (s >= 60) std::snprintf(text, sizeof text, "%ld min %02ld s", s / 60, s % 60);
+  else std::snprintf(text, sizeof text, "%ld s", s);
+  return text;
+}
+
+// Sequences are compared a few at a time, so that a long run can say how far it is and
+// how long the rest will take, on standard error: a line rewritten in place on a terminal,
+// else a line now and then. Short runs say nothing.
 int CompareRandom(HostedBackend& hosted, EmulatedBackend& image, uint32_t seed, uint32_t count,
                   const SequenceOptions& options) {
-  const auto start = std::chrono::steady_clock::now();
-  const SequenceRun run = CompareSequences(hosted, image, seed, count, options);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const bool terminal = isatty(STDERR_FILENO);
+  auto lastShown = start;
+  bool shown = false;
+  SequenceRun run;
+  for (uint32_t done = 0; done < count && run.passed;) {
+    const uint32_t chunk = std::min<uint32_t>(count - done, 20);
+    const SequenceRun part = CompareSequences(hosted, image, seed + done, chunk, options);
+    run.sequences += part.sequences;
+    run.calls += part.calls;
+    run.instructions += part.instructions;
+    if (!part.passed) {
+      run.passed = false;
+      run.seed = part.seed;
+      run.failure = part.failure;
+      run.script = part.script;
+    }
+    done += chunk;
+    const auto now = Clock::now();
+    const double elapsed = std::chrono::duration<double>(now - start).count();
+    if (done < count && elapsed > 3 && now - lastShown > std::chrono::seconds(terminal ? 1 : 15)) {
+      std::fprintf(stderr, "%s%u of %u sequences, %s left%s", terminal ? "\r" : "", done, count,
+                   Duration(elapsed / done * (count - done)).c_str(), terminal ? "   " : "\n");
+      lastShown = now;
+      shown = true;
+    }
+  }
+  if (shown && terminal) std::fprintf(stderr, "\n");
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   std::printf("%llu sequences, %llu calls, %llu image instructions, %.1f s\n",
               static_cast<unsigned long long>(run.sequences), static_cast<unsigned long long>(run.calls),
               static_cast<unsigned long long>(run.instructions), seconds);
@@ -133,6 +179,8 @@ int PrintCosts(EmulatedBackend& image, const std::string& boardPath, const std::
 
 int main(int argc, char** argv) {
   CLI::App app{"Runs call scripts or seeded call sequences on the hosted build and the image, call for call"};
+  app.name("gm720-image-compare");
+  app.set_version_flag("--version", "gm720-image-compare " + std::string(Version()));
   std::string imagePath = DefaultImagePath();
   std::vector<std::string> scripts;
   uint32_t sequences = 0, seed = 1;
@@ -142,11 +190,25 @@ int main(int argc, char** argv) {
   SequenceOptions options;
   app.add_option("scripts", scripts, "call scripts to run on both builds");
   app.add_option("--image", imagePath, "the DOS image to compare")->capture_default_str();
-  app.add_option("--sequences", sequences, "how many seeded sequences, from --seed on");
-  app.add_option("--seed", seed, "the first seed")->capture_default_str();
+  // Numbers are checked as whole numbers before their range, so that "5x" is called none.
+  const CLI::Validator whole(
+      [](std::string& text) -> std::string {
+        const bool digits =
+            !text.empty() && text.size() <= 12 &&
+            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return digits ? "" : "'" + Excerpt(text) + "' is not a whole number";
+      },
+      "");
+  app.add_option("--sequences", sequences, "how many seeded sequences, from --seed on")
+      ->type_name("N")
+      ->check(whole)
+      ->check(CLI::Range(1u, 100000000u));
+  app.add_option("--seed", seed, "the first seed")->type_name("S")->check(whole)->capture_default_str();
   app.add_flag("--beyond", options.beyondLimits, "arguments beyond the limits a host respects");
   app.add_option("--calls", options.calls, "calls in each sequence")
+      ->type_name("K")
       ->capture_default_str()
+      ->check(whole)
       ->check(CLI::Range(1, 100000));
   app.add_flag("--checksum", checksum, "print the hosted build's checksum of the sequences instead");
   app.add_flag("--trace", trace, "print one seed's calls with the checksum after each");
@@ -154,7 +216,16 @@ int main(int argc, char** argv) {
   app.add_flag("--update", update, "with --costs: write the measured table as the baseline");
   app.add_option("--baseline", baselinePath, "the kept cost table")->capture_default_str();
   app.add_option("--board", boardPath, "the board scene the cost table counts")->capture_default_str();
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+    if (sequences > 0 && seed - 1 > std::numeric_limits<uint32_t>::max() - sequences)
+      throw CLI::ValidationError("--sequences",
+                                 "seeds from " + std::to_string(seed) + " on run out after " +
+                                     std::to_string(std::numeric_limits<uint32_t>::max() - seed + 1));
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
 
   HostedBackend hosted;
   if (trace) {

@@ -1,7 +1,10 @@
 #include "host/command.h"
 
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,132 +17,174 @@
 #include "host/demo_script.h"
 #include "host/entry_reference.h"
 #include "host/hosted_backend.h"
-#include "host/report.h"
-#include "host/runner.h"
+#include "host/message_text.h"
 #include "host/version.h"
 
 namespace gm720::host {
 
 namespace {
 
-// What a run writes once it has finished; empty paths are not written.
-struct Outputs {
-  std::string png, pgm, vram, scratch, portLog, report;
-  PictureOptions pictures;
-};
-
-std::string WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return "cannot write " + path + ": " + std::strerror(errno);
-  return {};
-}
-
-std::string WriteText(const std::string& path, const std::string& text, std::ostream& stdoutStream) {
-  if (path == "-") {
-    stdoutStream << text;
-    return {};
-  }
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  if (!out) return "cannot write " + path + ": " + std::strerror(errno);
-  return {};
-}
-
-std::string PortLogText(const sim::PortLog& log) {
-  std::string text;
-  char line[24];
-  for (const sim::PortWriteRecord& w : log) {
-    std::snprintf(line, sizeof line, "0x%03X 0x%02X\n", w.port, w.value);
-    text += line;
-  }
-  return text;
-}
-
-// Parses and runs `text`, then writes what `o` asks for.
-int Execute(std::string_view text, const std::string& name, const Outputs& o, Backend& be, std::ostream& out,
-            std::ostream& err) {
-  RunResult run;
-  try {
-    run = RunScript(ParseScript(text, name), be, o.pictures);
-  } catch (const ScriptError& e) {
-    err << e.what() << "\n";
-    return kExitScript;
-  }
-
-  bool writeFailed = false, noScratch = false;
-  auto check = [&](const std::string& error) {
-    if (error.empty()) return;
-    err << "gm720: " << error << "\n";
-    writeFailed = true;
-  };
-  if (!o.png.empty() || !o.pgm.empty()) {
-    const Screen screen = DecodeScreen(be.VideoMemory());
-    if (!o.png.empty()) check(WritePng(o.png, screen, o.pictures));
-    if (!o.pgm.empty()) check(WritePgm(o.pgm, screen));
-  }
-  if (!o.vram.empty()) check(WriteBytes(o.vram, be.VideoMemory()));
-  if (!o.scratch.empty()) {
-    const FarPtr scratch = be.ReadInfo().scratchBuffer;
-    if (scratch.segment == 0) {
-      err << "gm720: --scratch: no ScratchBuffer is allocated at the end of the run\n";
-      noScratch = true;
-    } else {
-      std::vector<uint8_t> bytes(16384);
-      const uint32_t base = sim::Machine::Linear(scratch.segment, scratch.offset);
-      for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = be.Peek(static_cast<uint32_t>(base + i));
-      check(WriteBytes(o.scratch, bytes));
-    }
-  }
-  if (!o.portLog.empty()) check(WriteText(o.portLog, PortLogText(be.PortLog()), out));
-  if (!o.report.empty()) {
-    // DOS output is whatever bytes the driver printed; stray ones must not stop the report.
-    const std::string json = BuildReport(run, be).dump(2, ' ', false, Json::error_handler_t::replace);
-    check(WriteText(o.report, json + "\n", out));
-  }
-  for (const Violation& v : run.violations)
-    err << name << ":" << v.line << ": violation in " << v.entry << ": " << v.text << "\n";
-
-  if (writeFailed) return kExitUsage;
-  if (noScratch) return kExitScript;
-  return run.violations.empty() ? kExitOk : kExitViolations;
-}
-
-void AddPictureOptions(CLI::App* command, Outputs& o, std::string& palette) {
-  command->add_option("--scale", o.pictures.scale, "PNG pixels per screen pixel, across and down")
+void AddPictureOptions(CLI::App* command, PictureOptions& pictures, std::string& palette) {
+  command
+      ->add_option("--scale", pictures.scale, "each screen pixel as N x N PNG pixels (one number, 1 to 16)")
+      ->type_name("N")
       ->check(CLI::Range(1, 16));
-  command->add_flag("--aspect", o.pictures.aspect, "stretch the PNG's rows to the 4:3 shape of the monitor");
   command->add_option("--palette", palette,
                       "PNG colours of pixel values 0 to 3: " + PaletteNames() +
                           " (default cga0), or four hex colours such as 000000,00AA00,AA0000,AA5500");
 }
 
-}  // namespace
+// Every name an option of `command` answers to, for suggestions.
+std::vector<std::string> OptionNames(const CLI::App* command) {
+  std::vector<std::string> names;
+  for (const CLI::Option* o : command->get_options()) {
+    for (const std::string& n : o->get_lnames()) names.push_back("--" + n);
+    for (const std::string& n : o->get_snames()) names.push_back("-" + n);
+  }
+  return names;
+}
 
-int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err, Backend* backend,
-               ImageBackendLoader loadImage) {
+// What CLI11 left over: an option no command has, or an argument too many.
+std::string ExtraArgumentError(const CLI::App& app, const CLI::App* command) {
+  const std::vector<std::string> extras = command ? command->remaining() : app.remaining();
+  if (extras.empty()) return {};
+  const std::string& first = extras.front();
+  const std::string where = command ? "gm720 " + command->get_name() : "gm720";
+  if (first.starts_with("-")) {
+    const std::string typed = first.substr(0, first.find('='));
+    const std::string near = NearestName(typed, OptionNames(command ? command : &app));
+    return where + ": unknown option '" + Excerpt(typed) + "'" +
+           (near.empty() ? "" : " (did you mean " + near + "?)") + "; see '" + where + " --help'";
+  }
+  if (command == nullptr) {
+    std::vector<std::string> names;
+    for (const CLI::App* sub : app.get_subcommands({})) names.push_back(sub->get_name());
+    const std::string near = NearestName(first, names);
+    return "gm720: unknown command '" + Excerpt(first) + "'" +
+           (near.empty() ? "" : " (did you mean " + near + "?)") +
+           "; the commands are run, diff, entries and demo";
+  }
+  return where + ": unexpected argument '" + Excerpt(first) + "'; see '" + where + " --help'";
+}
+
+// Quoting is kept short in CLI11's own messages too: each word of them at most a short
+// printable excerpt.
+std::string ShortMessage(const std::string& message) {
+  std::string shortened, word;
+  for (char c : message + " ") {
+    if (c == ' ' || c == '\n') {
+      shortened += Excerpt(word, 48) + c;
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  shortened.pop_back();
+  return shortened;
+}
+
+// Only one output can go to standard output, and a picture only where it is no terminal.
+std::string StdoutError(const RunRequest& r, const std::ostream& out) {
+  struct Named {
+    const char* option;
+    const std::string& path;
+    bool binary;
+  };
+  const Named outputs[] = {{"--png", r.png, true},           {"--pgm", r.pgm, true},
+                           {"--vram", r.vram, true},         {"--scratch", r.scratch, true},
+                           {"--port-log", r.portLog, false}, {"--report", r.report, false},
+                           {"--diff-png", r.diffPng, true}};
+  std::vector<const Named*> toStdout;
+  for (const Named& n : outputs)
+    if (n.path == "-") toStdout.push_back(&n);
+  if (toStdout.size() > 1)
+    return std::string(toStdout[0]->option) + " and " + toStdout[1]->option +
+           " both ask for standard output; only one output can go there";
+  if (toStdout.size() == 1 && toStdout[0]->binary && &out == &std::cout && isatty(STDOUT_FILENO))
+    return std::string(toStdout[0]->option) +
+           " -: standard output is a terminal; send it to a file or a pipe";
+  return {};
+}
+
+bool ReadScript(const std::string& path, std::istream& in, std::string& text, std::ostream& err) {
+  if (path == "-") {
+    std::stringstream s;
+    s << in.rdbuf();
+    if (in.bad()) {
+      err << "gm720: cannot read standard input\n";
+      return false;
+    }
+    text = s.str();
+    return true;
+  }
+  // A directory opens as a stream that reads nothing; it must not pass for an empty script.
+  std::error_code isDirectory;
+  if (std::filesystem::is_directory(path, isDirectory)) {
+    err << "gm720: cannot read " << path << ": " << std::strerror(EISDIR) << "\n";
+    return false;
+  }
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream s;
+  if (file.is_open()) s << file.rdbuf();
+  if (!file.is_open() || file.bad()) {
+    err << "gm720: cannot read " << path << ": " << std::strerror(errno) << "\n";
+    return false;
+  }
+  text = s.str();
+  return true;
+}
+
+int Command(int argc, const char* const* argv, std::ostream& out, std::ostream& err, Backend* backend,
+            ImageBackendLoader loadImage, std::istream& in) {
   CLI::App app{"Runs call scripts against the gm720 display driver in a simulated PC."};
   app.name("gm720");
   app.set_version_flag("--version", std::string(Version()), "print the version and exit");
-  app.require_subcommand(1);
+  app.allow_extras();
 
-  Outputs o;
-  std::string scriptPath, palette, imagePath;
+  RunRequest r;
+  std::string palette, imagePath, expectPgm;
+  bool quiet = false, verbose = false;
   CLI::App* run =
       app.add_subcommand("run", "Run a call script and write the screen, video memory and a report");
-  run->add_option("SCRIPT", scriptPath, "the call script: one entry call a line")->required();
-  run->add_option("--png", o.png, "write the screen as a PNG");
-  run->add_option("--pgm", o.pgm, "write the screen as a binary PGM of pixel values 0 to 3");
-  run->add_option("--vram", o.vram, "write the 131072 bytes of video memory, bank 0x00 then bank 0x40");
-  run->add_option("--scratch", o.scratch, "write the 16384 bytes of the ScratchBuffer");
-  run->add_option("--port-log", o.portLog, "write the driver's port writes, one a line (the last 1,048,576)");
-  run->add_option("--report", o.report, "write the JSON report (- for standard output)");
+  run->add_option("SCRIPT", r.script, "the call script: one entry call a line (- for standard input)")
+      ->required();
+  run->add_option("--png", r.png, "write the screen as a PNG (- for standard output)");
+  run->add_option("--pgm", r.pgm, "write the screen as a binary PGM of pixel values 0 to 3");
+  run->add_option("--vram", r.vram, "write the 131072 bytes of video memory, bank 0x00 then bank 0x40");
+  run->add_option("--scratch", r.scratch, "write the 16384 bytes of the ScratchBuffer");
+  run->add_option("--port-log", r.portLog, "write the driver's port writes, one a line (the last 1,048,576)");
+  run->add_flag("--port-log-calls", r.portLogCalls, "name the line and entry of each write in the port log");
+  run->add_option("--report", r.report, "write the JSON report (- for standard output)");
+  run->add_option("--frames", r.frames.dir,
+                  "write a PNG of the screen after each call into DIR, named by line")
+      ->type_name("DIR");
+  run->add_option("--frames-every", r.frames.every, "a frame after every N calls (and after the last)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1000000));
+  run->add_option(
+         "--expect", r.expect,
+         "the screen must match FILE (a 720 x 400 PNG, a PGM or a --vram dump); exit 4 if it does not")
+      ->type_name("FILE");
+  run->add_option("--expect-pgm", expectPgm, "the same check against a PGM of pixel values")
+      ->type_name("FILE");
+  run->add_option("--diff-png", r.diffPng, "with --expect: write a picture of where the screen differs")
+      ->type_name("FILE");
+  run->add_flag("-q,--quiet", quiet, "print only errors and violations");
+  run->add_flag("-v,--verbose", verbose, "also print each call's pixels changed and bank writes");
   run->add_option("--image", imagePath,
                   "run the real-mode DOS image FILE (GM720.DRV) in the emulated PC instead of the hosted "
                   "driver; the report adds each call's instructions");
-  AddPictureOptions(run, o, palette);
+  run->add_flag("--aspect", r.pictures.aspect,
+                "stretch the PNG's rows to the monitor's 4:3 (smoothly: one-pixel lines keep one weight)");
+  AddPictureOptions(run, r.pictures, palette);
+
+  std::string diffA, diffB, diffPng;
+  CLI::App* diff =
+      app.add_subcommand("diff", "Compare two pictures or dumps of video memory; exit 4 if they differ");
+  diff->add_option("A", diffA, "a 720 x 400 PNG, a PGM of pixel values or a --vram dump")->required();
+  diff->add_option("B", diffB, "the same")->required();
+  diff->add_option("--diff-png", diffPng, "write a picture of where they differ")->type_name("FILE");
+  AddPictureOptions(diff, r.pictures, palette);
 
   std::string entryName;
   bool entriesJson = false;
@@ -152,15 +197,73 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
   CLI::App* demo = app.add_subcommand("demo", "Render the built-in demo call script to a PNG");
   demo->add_option("-o,--output", demoPath, "the PNG to write")->capture_default_str();
 
+  CLI::App* command = nullptr;
   try {
     app.parse(argc, argv);
-    if (!palette.empty() && !ParsePalette(palette, o.pictures.palette))
+    for (CLI::App* sub : {run, diff, entries, demo})
+      if (sub->parsed()) command = sub;
+    if (const std::string extra = ExtraArgumentError(app, command); !extra.empty()) {
+      err << extra << "\n";
+      return kExitUsage;
+    }
+    if (command == nullptr) {
+      err << "gm720: a command is required: run, diff, entries or demo; see 'gm720 --help'\n";
+      return kExitUsage;
+    }
+    if (!palette.empty() && !ParsePalette(palette, r.pictures.palette))
       throw CLI::ValidationError("--palette", "'" + palette + "' is neither " + PaletteNames() +
                                                   " nor four hex colours separated by commas");
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e, out, err);
-    return code == 0 ? kExitOk : kExitUsage;
+    if (e.get_exit_code() == 0) return app.exit(e, out, err);
+    err << ShortMessage(e.what()) << "\n";
+    return kExitUsage;
   }
+
+  if (command == entries) {
+    const int slot = entryName.empty() ? -1 : FindEntry(entryName.c_str());
+    if (!entryName.empty() && slot < 0) {
+      std::vector<std::string> names;
+      for (const EntryDescription& e : EntryTable) names.emplace_back(e.name);
+      const std::string near = NearestName(entryName, names);
+      const bool onlyCase = near.size() == entryName.size() &&
+                            std::equal(near.begin(), near.end(), entryName.begin(),
+                                       [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+      err << "gm720: entries: unknown entry '" << Excerpt(entryName) << "'"
+          << (near.empty() ? ""
+              : onlyCase   ? " (names are case-sensitive: " + near + ")"
+                           : " (did you mean " + near + "?)")
+          << "; gm720 entries lists them\n";
+      return kExitUsage;
+    }
+    if (entriesJson) out << (slot < 0 ? EntriesJson() : EntryJson(slot)).dump(2) << "\n";
+    else out << (slot < 0 ? EntryListText() : EntryPageText(slot));
+    return kExitOk;
+  }
+  if (command == diff) return DiffCommand(diffA, diffB, r.pictures, diffPng, out, err);
+
+  if (!expectPgm.empty()) {
+    if (!r.expect.empty()) {
+      err << "gm720 run: --expect and --expect-pgm name two pictures; give one\n";
+      return kExitUsage;
+    }
+    std::ifstream pgm(expectPgm, std::ios::binary);
+    char magic[2] = {};
+    if (pgm.read(magic, 2) && (magic[0] != 'P' || magic[1] != '5')) {
+      err << "gm720: --expect-pgm: " << expectPgm << " is not a PGM\n";
+      return kExitUsage;
+    }
+    r.expect = expectPgm;
+  }
+  if (!r.diffPng.empty() && r.expect.empty()) {
+    err << "gm720 run: --diff-png shows the differences from --expect; give it one\n";
+    return kExitUsage;
+  }
+  if (const std::string error = StdoutError(r, out); !error.empty()) {
+    err << "gm720 run: " << error << "\n";
+    return kExitUsage;
+  }
+  r.verbosity = quiet ? 0 : verbose ? 2 : 1;
+  r.frames.pictures = r.pictures;
 
   std::unique_ptr<Backend> own;
   if (backend == nullptr && !imagePath.empty()) {
@@ -177,37 +280,35 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     backend = own.get();
   }
 
-  if (app.got_subcommand("entries")) {
-    const int slot = entryName.empty() ? -1 : FindEntry(entryName.c_str());
-    if (!entryName.empty() && slot < 0) {
-      err << "gm720: entries: unknown entry '" << entryName << "' (gm720 entries lists them)\n";
-      return kExitUsage;
-    }
-    if (entriesJson) out << (slot < 0 ? EntriesJson() : EntryJson(slot)).dump(2) << "\n";
-    else out << (slot < 0 ? EntryListText() : EntryPageText(slot));
-    return kExitOk;
-  }
-  if (app.got_subcommand("demo")) {
-    Outputs d;
+  if (command == demo) {
+    RunRequest d;
+    d.script = "demo.calls";
     d.png = demoPath;
-    const int status = Execute(DemoScript(), "demo.calls", d, *backend, out, err);
+    d.verbosity = 0;
+    const int status = RunScriptCommand(d, DemoScript(), *backend, out, err);
     if (status == kExitOk || status == kExitViolations) out << "wrote " << demoPath << "\n";
     return status;
   }
-  // A directory opens as a stream that reads nothing; it must not pass for an empty script.
-  std::error_code isDirectory;
-  if (std::filesystem::is_directory(scriptPath, isDirectory)) {
-    err << "gm720: cannot read " << scriptPath << ": " << std::strerror(EISDIR) << "\n";
-    return kExitUsage;
+  std::string text;
+  if (!ReadScript(r.script, in, text, err)) return kExitUsage;
+  if (r.script == "-") r.script = "<stdin>";
+  return RunScriptCommand(r, text, *backend, out, err);
+}
+
+}  // namespace
+
+int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err, Backend* backend,
+               ImageBackendLoader loadImage, std::istream* in) {
+  int status = Command(argc, argv, out, err, backend, loadImage, in ? *in : std::cin);
+  // Output that never arrived is a failure, whatever else went well: a closed or full
+  // standard output shows only when it is flushed.
+  out.flush();
+  if (!out) {
+    err << "gm720: cannot write to standard output" << (errno ? std::string(": ") + std::strerror(errno) : "")
+        << "\n";
+    if (status == kExitOk) status = kExitUsage;
   }
-  std::ifstream in(scriptPath, std::ios::binary);
-  std::stringstream text;
-  if (in.is_open()) text << in.rdbuf();
-  if (!in.is_open() || in.bad()) {
-    err << "gm720: cannot read " << scriptPath << ": " << std::strerror(errno) << "\n";
-    return kExitUsage;
-  }
-  return Execute(text.str(), scriptPath, o, *backend, out, err);
+  return status;
 }
 
 }  // namespace gm720::host

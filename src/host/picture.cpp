@@ -1,9 +1,12 @@
 #include "host/picture.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 
 namespace gm720::host {
 
@@ -77,13 +80,84 @@ std::string PaletteNames() {
   return names;
 }
 
-std::string WritePgm(const std::string& path, const Screen& screen) {
+namespace {
+
+double ToLinear(uint32_t channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+uint32_t FromLinear(double linear) {
+  const double c = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+  return static_cast<uint32_t>(std::lround(std::clamp(c, 0.0, 1.0) * 255));
+}
+
+// One PNG row of the aspect stretch: the screen rows under PNG row `r` of `height`, each
+// weighted by how much of the PNG row it covers, mixed in linear light.
+void StretchedRow(const Screen& screen, const double (&linear)[4][3], int r, int height, uint32_t* out) {
+  // In units of 1/height of a screen row: PNG row r covers [r * 400, (r + 1) * 400).
+  const long top = long{r} * kScreenHeight, bottom = top + kScreenHeight;
+  for (int x = 0; x < kScreenWidth; ++x) {
+    double mix[3] = {0, 0, 0};
+    for (long y = top / height; y < kScreenHeight && y * height < bottom; ++y) {
+      const double weight =
+          double(std::min(bottom, (y + 1) * height) - std::max(top, y * height)) / kScreenHeight;
+      const double* color = linear[screen[y * kScreenWidth + x]];
+      for (int k = 0; k < 3; ++k) mix[k] += weight * color[k];
+    }
+    out[x] = FromLinear(mix[0]) << 16 | FromLinear(mix[1]) << 8 | FromLinear(mix[2]);
+  }
+}
+
+}  // namespace
+
+RgbPicture RenderScreen(const Screen& screen, const PictureOptions& options) {
+  const int scale = options.scale;
+  RgbPicture p;
+  p.width = kScreenWidth * scale;
+  p.height = (options.aspect ? kAspectHeight : kScreenHeight) * scale;
+  p.pixels.resize(size_t(p.width) * p.height);
+  double linear[4][3];
+  for (int v = 0; v < 4; ++v)
+    for (int k = 0; k < 3; ++k) linear[v][k] = ToLinear(options.palette.rgb[v] >> (16 - 8 * k) & 0xFF);
+  std::vector<uint32_t> row(kScreenWidth);
+  for (int r = 0; r < p.height; ++r) {
+    if (options.aspect) {
+      StretchedRow(screen, linear, r, p.height, row.data());
+    } else {
+      const int y = r / scale;
+      for (int x = 0; x < kScreenWidth; ++x) row[x] = options.palette.rgb[screen[y * kScreenWidth + x]];
+    }
+    uint32_t* out = p.pixels.data() + size_t(r) * p.width;
+    for (int c = 0; c < p.width; ++c) out[c] = row[c / scale];
+  }
+  return p;
+}
+
+std::vector<uint8_t> EncodePgm(const Screen& screen) {
+  const std::string header =
+      "P5\n" + std::to_string(kScreenWidth) + " " + std::to_string(kScreenHeight) + "\n3\n";
+  std::vector<uint8_t> pgm(header.begin(), header.end());
+  pgm.insert(pgm.end(), screen.begin(), screen.end());
+  return pgm;
+}
+
+std::string WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes,
+                           std::ostream* stdoutStream) {
+  if (path == "-" && stdoutStream != nullptr) {
+    stdoutStream->write(reinterpret_cast<const char*>(bytes.data()),
+                        static_cast<std::streamsize>(bytes.size()));
+    return {};
+  }
   std::ofstream out(path, std::ios::binary);
-  out << "P5\n" << kScreenWidth << " " << kScreenHeight << "\n3\n";
-  out.write(reinterpret_cast<const char*>(screen.data()), static_cast<std::streamsize>(screen.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) return "cannot write " + path + ": " + std::strerror(errno);
   return {};
+}
+
+std::string WritePgm(const std::string& path, const Screen& screen) {
+  return WriteFileBytes(path, EncodePgm(screen));
 }
 
 }  // namespace gm720::host

@@ -3,6 +3,7 @@
 // adapter's interlaced layout, written as PNG (through a palette) or as a PGM of values.
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,12 +35,34 @@ std::string PaletteNames();
 
 struct PictureOptions {
   Palette palette = kDefaultPalette;
-  int scale = 1;        // each pixel as scale x scale
-  bool aspect = false;  // rows stretched to 4:3
+  int scale = 1;  // each pixel as scale x scale
+  // Rows stretched to the monitor's 4:3 (540 rows for 400, times the scale). The stretch
+  // shares each PNG row between the screen rows it covers, mixed in linear light, so every
+  // one-pixel line keeps the same weight wherever it lies; edges soften a little.
+  bool aspect = false;
 };
 
-// Both return an empty string on success, else what went wrong. WritePng lives in
-// png_writer.cpp, the one file that needs libpng.
+// RGB pixels, row after row, as 0xRRGGBB.
+struct RgbPicture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+// The screen in the options' colours, scale and shape.
+RgbPicture RenderScreen(const Screen& screen, const PictureOptions& options);
+
+// The files' bytes. The PNG encoders and WritePng live in png_writer.cpp, the one file
+// that writes PNGs with libpng.
+std::vector<uint8_t> EncodeRgbPng(const RgbPicture& picture);
+std::vector<uint8_t> EncodePng(const Screen& screen, const PictureOptions& options);
+std::vector<uint8_t> EncodePgm(const Screen& screen);
+
+// The file at `path` ("-": standard output, given as `stdoutStream`); "" on success, else
+// what went wrong.
+std::string WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes,
+                           std::ostream* stdoutStream = nullptr);
+
+// Both return an empty string on success, else what went wrong.
 std::string WritePng(const std::string& path, const Screen& screen, const PictureOptions& options);
 std::string WritePgm(const std::string& path, const Screen& screen);
 

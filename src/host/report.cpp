@@ -1,6 +1,9 @@
 #include "host/report.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "host/version.h"
 
 namespace gm720::host {
 
@@ -17,14 +20,23 @@ const char* OwnerName(uint16_t owner) {
   }
 }
 
+// Out cells that hold a segment, written as the far pointer to its first byte.
+bool HoldsSegment(const OutCell& cell) { return cell.name == "scratchSegOut"; }
+
 Json OutValue(const OutCell& cell) {
-  auto word = [&](size_t at) { return static_cast<unsigned>(cell.bytes[at] | cell.bytes[at + 1] << 8); };
+  // The runner fills every out cell with 0xCC before the call; a cell still all 0xCC was
+  // never written (no value the driver writes there is 0xCC in every byte).
+  if (std::all_of(cell.bytes.begin(), cell.bytes.end(), [](uint8_t b) { return b == 0xCC; }))
+    return "unwritten";
+  auto word = [&](size_t at) { return static_cast<uint16_t>(cell.bytes[at] | cell.bytes[at + 1] << 8); };
   switch (cell.kind) {
     case ArgKind::ByteOut: return cell.bytes[0];
-    case ArgKind::WordOut: return word(0);
+    case ArgKind::WordOut:
+      if (HoldsSegment(cell)) return FarText(FarPtr{0, word(0)});
+      return word(0);
     case ArgKind::DescriptorOut: {
       Json d;
-      d["data"] = FarText(FarPtr{static_cast<uint16_t>(word(0)), static_cast<uint16_t>(word(2))});
+      d["data"] = FarText(FarPtr{word(0), word(2)});
       d["rowLength"] = word(4);
       return d;
     }
@@ -32,16 +44,34 @@ Json OutValue(const OutCell& cell) {
   }
 }
 
-Json Calls(const RunResult& run) {
+// The entry's result in its own form: AL, AX, or DX:AX as a far pointer.
+Json Result(const CallRecord& c) {
+  const ResultKind kind = c.slot < 0 ? ResultKind::Word : EntryTable[c.slot].result;
+  switch (kind) {
+    case ResultKind::None: return nullptr;
+    case ResultKind::Byte: return c.ax & 0xFF;
+    case ResultKind::Word: return c.ax;
+    case ResultKind::FarPointer: return FarText(FarPtr{c.ax, c.dx});
+  }
+  return nullptr;
+}
+
+Json Calls(const RunResult& run, const std::vector<CallActivity>& activity) {
   Json calls = Json::array();
-  for (const CallRecord& c : run.calls) {
+  for (size_t i = 0; i < run.calls.size(); ++i) {
+    const CallRecord& c = run.calls[i];
     Json j;
     j["line"] = c.line;
     j["entry"] = c.entry;
     j["slot"] = c.slot < 0 ? Json(nullptr) : Json(c.slot);
     j["ax"] = c.ax;
     j["dx"] = c.dx;
+    j["result"] = Result(c);
     if (c.instructions) j["instructions"] = *c.instructions;
+    if (i < activity.size()) {
+      j["pixelsChanged"] = activity[i].pixelsChanged;
+      j["bankWrites"] = activity[i].bankWrites;
+    }
     Json out = Json::object();
     for (const OutCell& cell : c.outs) out[cell.name] = OutValue(cell);
     j["out"] = out;
@@ -92,7 +122,7 @@ Json StateJson(const DriverState& s) {
                      {"posY", v.posY},         {"clipXMin", v.clipXMin}, {"clipYMin", v.clipYMin},
                      {"clipXMax", v.clipXMax}, {"clipYMax", v.clipYMax}, {"originX", v.originX},
                      {"originY", v.originY}};
-  j["zoomTableSegment"] = s.zoomTableSegment;
+  j["zoomTableSegment"] = FarText(FarPtr{0, s.zoomTableSegment});
   j["graphicsOn"] = s.graphicsOn;
   j["alternateGlyphPending"] = s.alternateGlyphPending;
   j["savedBiosMode"] = s.savedBiosMode;
@@ -140,7 +170,9 @@ Json Dos(const Backend& be) {
   Json blocks = Json::array();
   unsigned largest = 0;
   for (const sim::BlockInfo& b : MergedBlocks(be.DosBlocks())) {
-    blocks.push_back({{"segment", b.segment}, {"paragraphs", b.paragraphs}, {"owner", OwnerName(b.owner)}});
+    blocks.push_back({{"segment", FarText(FarPtr{0, b.segment})},
+                      {"paragraphs", b.paragraphs},
+                      {"owner", OwnerName(b.owner)}});
     if (b.owner == sim::kOwnerFree && b.paragraphs > largest) largest = b.paragraphs;
   }
   return Json{{"stdout", be.DosStdout()}, {"blocks", blocks}, {"largestFree", largest}};
@@ -152,9 +184,43 @@ std::string ViolationText(const Violation& v) {
   return "line " + std::to_string(v.line) + ", " + v.entry + ": " + v.text;
 }
 
-Json BuildReport(const RunResult& run, const Backend& backend) {
+Json ViolationJson(const Violation& v) {
+  // The simulated and the emulated PC word each kind of finding in one way.
+  struct Form {
+    const char* start;
+    const char* kind;
+    size_t addressAt;  // where "SSSS:OOOO" or the video offset begins, or 0
+  };
+  static constexpr Form kForms[] = {
+      {"write to linear ", "high-write", 0},
+      {"write to ", "memory-write", 9},
+      {"read of ", "freed-read", 8},
+      {"video write at offset ", "video-write", 22},
+      {"unexpected software interrupt ", "interrupt", 0},
+      {"unexpected DOS function ", "dos-function", 0},
+      {"unexpected video BIOS function ", "bios-function", 0},
+  };
+  std::string kind = v.text.ends_with(" more findings, not kept") ? "not-kept" : "other";
+  Json address = nullptr;
+  for (const Form& f : kForms) {
+    if (!v.text.starts_with(f.start)) continue;
+    kind = f.kind;
+    if (kind == "video-write") {
+      address = "A000:" + v.text.substr(f.addressAt, 4);
+    } else if (f.addressAt != 0) {
+      address = v.text.substr(f.addressAt, 9);
+    }
+    break;
+  }
+  return Json{{"line", v.line}, {"entry", v.entry}, {"kind", kind}, {"address", address}, {"text", v.text}};
+}
+
+Json BuildReport(const RunResult& run, const Backend& backend, const std::vector<CallActivity>& activity) {
   Json report;
-  report["calls"] = Calls(run);
+  report["schemaVersion"] = kReportSchemaVersion;
+  report["tool"] = {{"name", "gm720"}, {"version", Version()}};
+  report["script"] = run.script;
+  report["calls"] = Calls(run, activity);
   report["state"] = StateJson(backend.ReadState());
   report["info"] = InfoJson(backend.ReadInfo());
   report["adapter"] = Adapter(backend.Adapter());
@@ -163,8 +229,11 @@ Json BuildReport(const RunResult& run, const Backend& backend) {
       {"mode", bios.mode}, {"page", bios.page}, {"cursorRow", bios.cursorRow}, {"cursorCol", bios.cursorCol}};
   report["dos"] = Dos(backend);
   Json violations = Json::array();
-  for (const Violation& v : run.violations) violations.push_back(ViolationText(v));
+  for (const Violation& v : run.violations) violations.push_back(ViolationJson(v));
   report["violations"] = violations;
+  // What stopped the run before its end; everything above is as the run left it there.
+  report["error"] =
+      run.error ? Json{{"line", run.error->line()}, {"message", run.error->message()}} : Json(nullptr);
   return report;
 }
 

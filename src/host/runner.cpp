@@ -18,6 +18,7 @@ class Runner {
       : script_(script), be_(backend), pictures_(pictures), afterCall_(afterCall) {}
 
   RunResult Run() {
+    result_.script = script_.name;
     try {
       RunAll();
     } catch (const ScriptError& e) {

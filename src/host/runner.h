@@ -47,6 +47,7 @@ struct Violation {
 };
 
 struct RunResult {
+  std::string script;  // the script's name
   std::vector<CallRecord> calls;
   std::vector<Violation> violations;
   // What stopped the run early (RunScriptUntilError only): calls and violations hold what

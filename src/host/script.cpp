@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/host_memory.h"
+#include "host/message_text.h"
 
 namespace gm720::host {
 
@@ -13,6 +14,8 @@ namespace {
 struct Token {
   std::string text;  // a quoted token holds its bytes with the escapes resolved
   bool quoted = false;
+  size_t rawNonAscii = 0;  // bytes above 0x7F written as themselves in a quoted token
+  uint8_t firstNonAscii = 0;
 };
 
 // How an error message about an argument begins ("DrawLine: x1"), put together only when
@@ -39,9 +42,13 @@ int HexDigit(char c) {
 
 class LineParser {
  public:
-  LineParser(const std::string& file, int line) : file_(file), line_(line) {}
+  LineParser(const std::string& file, int line, std::vector<std::string>& warnings)
+      : file_(file), line_(line), warnings_(warnings) {}
 
   [[noreturn]] void Fail(const std::string& message) const { throw ScriptError(file_, line_, message); }
+  void Warn(const std::string& message) const {
+    warnings_.push_back(file_ + ":" + std::to_string(line_) + ": warning: " + message);
+  }
 
   std::vector<Token> Tokenize(std::string_view s) const {
     std::vector<Token> tokens;
@@ -55,13 +62,14 @@ class LineParser {
       Token t;
       if (s[i] == '"') {
         t.quoted = true;
-        i = Quoted(s, i + 1, t.text);
+        i = Quoted(s, i + 1, t);
         if (i < s.size() && !IsBlank(s[i]) && s[i] != '#') Fail("text after the closing quote");
       } else {
         size_t end = i;
         while (end < s.size() && !IsBlank(s[end]) && s[end] != '#' && s[end] != '"') ++end;
         t.text.assign(s.substr(i, end - i));
-        if (end < s.size() && s[end] == '"') Fail("a quote inside \"" + t.text + "\"; strings stand alone");
+        if (end < s.size() && s[end] == '"')
+          Fail("a quote inside \"" + Excerpt(t.text) + "\"; strings stand alone");
         i = end;
       }
       tokens.push_back(std::move(t));
@@ -73,24 +81,45 @@ class LineParser {
   uint16_t Number(const Token& t, const What& what) const {
     if (t.quoted) Fail(what + ": expected a number, got a string");
     long value = 0;
-    if (!ParseNumber(t.text, value)) Fail(what + ": expected a number, got '" + t.text + "'");
+    if (!ParseNumber(t.text, value)) Fail(what + ": expected a number, got '" + Excerpt(t.text) + "'");
     if (value < -32768 || value > 65535)
-      Fail(what + ": " + t.text + " does not fit a 16-bit word (-32768 to 65535)");
+      Fail(what + ": " + Excerpt(t.text) + " does not fit a 16-bit word (-32768 to 65535)");
     return static_cast<uint16_t>(value);
+  }
+
+  // A byte parameter takes 0 to 255; word:N pushes the whole word N, of which the entry
+  // reads the low byte, for a test of just that.
+  uint16_t ByteNumber(const Token& t, const What& what) const {
+    if (!t.quoted && t.text.starts_with("word:")) return Number(Token{t.text.substr(5)}, what);
+    const uint16_t word = Number(t, what);
+    if (word > 255)
+      Fail(what + ": " + Excerpt(t.text) + " does not fit a byte (0 to 255; word:" + Excerpt(t.text) +
+           " pushes the whole word)");
+    return word;
   }
 
   uint16_t Bounded(const Token& t, const What& what, long low, long high) const {
     long value = 0;
-    if (t.quoted || !ParseNumber(t.text, value)) Fail(what + ": expected a number, got '" + t.text + "'");
+    if (t.quoted || !ParseNumber(t.text, value))
+      Fail(what + ": expected a number, got '" + Excerpt(t.text) + "'");
     if (value < low || value > high)
-      Fail(what + ": " + t.text + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) +
-           ")");
+      Fail(what + ": " + Excerpt(t.text) + " is out of range (" + std::to_string(low) + " to " +
+           std::to_string(high) + ")");
     return static_cast<uint16_t>(value);
   }
 
   Argument FarPointer(const Token& t, const ArgDescription& param, const What& what) const {
     Argument a;
     if (t.quoted) {
+      if (t.rawNonAscii > 0 && (param.kind == ArgKind::CountedString || param.kind == ArgKind::ZString)) {
+        char first[8];
+        std::snprintf(first, sizeof first, "0x%02X", t.firstNonAscii);
+        const char shown = static_cast<char>(t.firstNonAscii & 0x7F);
+        Warn(what + ": " + std::to_string(t.rawNonAscii) + (t.rawNonAscii == 1 ? " byte is" : " bytes are") +
+             " not ASCII (the first " + first +
+             "): the driver draws such a byte as the character of its low 7 bits with an overbar (" + first +
+             " as '" + Excerpt(std::string_view(&shown, 1)) + "'); write \\xHH where a byte is meant");
+      }
       if (param.kind == ArgKind::CountedString) {
         if (t.text.size() > 255) Fail(what + ": a CountedString holds at most 255 characters");
         a.data.push_back(static_cast<uint8_t>(t.text.size()));
@@ -114,7 +143,7 @@ class LineParser {
       if (hex.empty() || hex.size() % 2 != 0) Fail(what + ": bytes: needs an even number of hex digits");
       for (size_t i = 0; i < hex.size(); i += 2) {
         const int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
-        if (hi < 0 || lo < 0) Fail(what + ": '" + hex.substr(i, 2) + "' is not a hex byte");
+        if (hi < 0 || lo < 0) Fail(what + ": '" + Excerpt(hex.substr(i, 2)) + "' is not a hex byte");
         a.data.push_back(static_cast<uint8_t>(hi << 4 | lo));
       }
       a.form = ArgForm::Data;
@@ -138,7 +167,7 @@ class LineParser {
       a.form = ArgForm::RawPointer;
     } else {
       Fail(what + ": expected a far pointer (\"text\", bytes:HEX, words:W,..., out or ptr:SSSS:OOOO), got '" +
-           s + "'");
+           Excerpt(s) + "'");
     }
     if (a.data.size() > kMaxCallData) Fail(what + ": too much data for one segment");
     return a;
@@ -147,11 +176,14 @@ class LineParser {
  private:
   // Reads a quoted string from just after its opening quote; returns the index after the
   // closing quote.
-  size_t Quoted(std::string_view s, size_t i, std::string& out) const {
+  size_t Quoted(std::string_view s, size_t i, Token& t) const {
+    std::string& out = t.text;
     while (i < s.size()) {
       const char c = s[i++];
       if (c == '"') return i;
       if (c != '\\') {
+        if (static_cast<unsigned char>(c) > 0x7F && t.rawNonAscii++ == 0)
+          t.firstNonAscii = static_cast<uint8_t>(c);
         out.push_back(c);
         continue;
       }
@@ -170,7 +202,9 @@ class LineParser {
           i += 2;
           break;
         }
-        default: Fail(std::string("unknown escape \\") + e + " (use \\\\, \\\", \\n, \\r or \\xHH)");
+        default:
+          Fail("unknown escape \\" + Excerpt(std::string_view(&e, 1)) +
+               " (use \\\\, \\\", \\n, \\r or \\xHH)");
       }
     }
     Fail("string without its closing quote");
@@ -205,7 +239,7 @@ class LineParser {
     uint16_t v = 0;
     for (char c : s) {
       const int d = HexDigit(c);
-      if (d < 0) Fail(what + ": '" + s + "' is not hexadecimal");
+      if (d < 0) Fail(what + ": '" + Excerpt(s) + "' is not hexadecimal");
       v = static_cast<uint16_t>(v << 4 | d);
     }
     return v;
@@ -213,6 +247,7 @@ class LineParser {
 
   const std::string& file_;
   int line_;
+  std::vector<std::string>& warnings_;
 };
 
 std::string ParameterList(const EntryDescription& e) {
@@ -225,26 +260,24 @@ std::string Plural(size_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
-std::string CaseInsensitiveMatch(const std::string& name) {
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  const std::string wanted = lower(name);
-  if (wanted == "driverinit") return "DriverInit";
-  for (const EntryDescription& e : EntryTable)
-    if (lower(e.name) == wanted) return e.name;
-  return {};
+// What the user may have meant by an unknown entry name: the same name in other letter
+// case, or the nearest name.
+std::string EntryHint(const std::string& name) {
+  std::vector<std::string> names{"DriverInit"};
+  for (const EntryDescription& e : EntryTable) names.emplace_back(e.name);
+  const std::string near = NearestName(name, names);
+  if (near.empty()) return {};
+  if (near.size() == name.size() && std::equal(near.begin(), near.end(), name.begin(), [](char a, char b) {
+        return std::tolower(a) == std::tolower(b);
+      }))
+    return " (names are case-sensitive: " + near + ")";
+  return " (did you mean " + near + "?)";
 }
 
 Statement ParseCall(const LineParser& p, const std::vector<Token>& tokens) {
   const std::string& name = tokens[0].text;
   const int slot = FindEntry(name.c_str());
-  if (slot < 0 || tokens[0].quoted) {
-    const std::string near = CaseInsensitiveMatch(name);
-    p.Fail("unknown entry '" + name + "'" +
-           (near.empty() ? "" : " (names are case-sensitive: " + near + ")"));
-  }
+  if (slot < 0 || tokens[0].quoted) p.Fail("unknown entry '" + Excerpt(name) + "'" + EntryHint(name));
   const EntryDescription& e = EntryTable[slot];
   const size_t given = tokens.size() - 1;
   if (given != e.argCount)
@@ -258,10 +291,15 @@ Statement ParseCall(const LineParser& p, const std::vector<Token>& tokens) {
     const ArgDescription& param = e.args[i];
     const What what(name, param.name);
     Argument a;
+    const Token& t = tokens[i + 1];
     if (IsFarPointer(param.kind)) {
-      a = p.FarPointer(tokens[i + 1], param, what);
+      a = p.FarPointer(t, param, what);
+    } else if (param.kind == ArgKind::Byte) {
+      a.number = p.ByteNumber(t, what);
+    } else if (!t.quoted && t.text.starts_with("word:")) {
+      a.number = p.Number(Token{t.text.substr(5)}, what);  // allowed, though the whole word is pushed anyway
     } else {
-      a.number = p.Number(tokens[i + 1], what);
+      a.number = p.Number(t, what);
     }
     dataBytes += AlignedItemBytes(a.form == ArgForm::Out ? a.outBytes : a.data.size());
     s.args.push_back(std::move(a));
@@ -289,7 +327,9 @@ Statement ParseDirective(const LineParser& p, const std::vector<Token>& tokens) 
     s.kind = name == "@png" ? StatementKind::Png : StatementKind::Pgm;
     s.file = tokens[1].text;
   } else {
-    p.Fail("unknown directive '" + name + "' (@bios-mode, @largest-free, @png, @pgm)");
+    const std::string near = NearestName(name, {"@bios-mode", "@largest-free", "@png", "@pgm"});
+    p.Fail("unknown directive '" + Excerpt(name) + "'" +
+           (near.empty() ? " (@bios-mode, @largest-free, @png, @pgm)" : " (did you mean " + near + "?)"));
   }
   return s;
 }
@@ -316,7 +356,7 @@ Script ParseScript(std::string_view text, const std::string& name) {
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
 
-    const LineParser p(script.name, lineNumber);
+    const LineParser p(script.name, lineNumber, script.warnings);
     const std::vector<Token> tokens = p.Tokenize(line);
     if (tokens.empty()) continue;
     Statement s;
@@ -360,8 +400,12 @@ std::string StatementText(const Statement& s) {
     text += ' ';
     switch (a.form) {
       case ArgForm::Number:
-        text += spec.args[i].kind == ArgKind::Int16 ? std::to_string(static_cast<int16_t>(a.number))
-                                                    : std::to_string(a.number);
+        if (spec.args[i].kind == ArgKind::Int16) {
+          text += std::to_string(static_cast<int16_t>(a.number));
+        } else {
+          text += (spec.args[i].kind == ArgKind::Byte && a.number > 255 ? "word:" : "") +
+                  std::to_string(a.number);
+        }
         break;
       case ArgForm::Out: text += "out"; break;
       case ArgForm::RawPointer:

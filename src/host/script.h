@@ -6,8 +6,10 @@
 //   DriverInit SIGNATURE [OFFSET8]
 //   @bios-mode M [P]   @largest-free N   @png FILE   @pgm FILE
 //
-// Arguments: a number (-32768 to 65535, decimal or 0x hex); for a far-pointer parameter
-// "text", bytes:HEX, words:W,W,..., out (a cell the entry writes) or ptr:SSSS:OOOO.
+// Arguments: a number (-32768 to 65535, decimal or 0x hex; 0 to 255 for a byte parameter,
+// or word:N to push a whole word where the entry reads only its low byte); for a
+// far-pointer parameter "text", bytes:HEX, words:W,W,..., out (a cell the entry writes)
+// or ptr:SSSS:OOOO.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -63,6 +65,7 @@ struct Statement {
 struct Script {
   std::string name;  // as errors name it
   std::vector<Statement> statements;
+  std::vector<std::string> warnings;  // "FILE:LINE: warning: ..." for what parses but may not be meant
 };
 
 // Bytes an `out` argument takes for a parameter of this kind.

@@ -67,7 +67,10 @@ TEST(EntriesCommandTest, RefusesAnUnknownName) {
   const Outcome o = Gm720({"entries", "drawline"});
   EXPECT_EQ(o.status, kExitUsage);
   EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.err, "gm720: entries: unknown entry 'drawline' (gm720 entries lists them)\n");
+  EXPECT_EQ(o.err,
+            "gm720: entries: unknown entry 'drawline' (names are case-sensitive: DrawLine); gm720 entries lists "
+            "them\n");
+  EXPECT_NE(Gm720({"entries", "SetColour"}).err.find("(did you mean SetColor?)"), std::string::npos);
 }
 
 TEST(EntriesCommandTest, PrintsTheTableAsJson) {

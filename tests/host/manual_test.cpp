@@ -75,7 +75,8 @@ TEST_F(ManualTest, ListsEveryExitStatus) {
   std::vector<int> listed;
   for (std::sregex_iterator it(section.begin(), section.end(), item), end; it != end; ++it)
     listed.push_back(std::stoi((*it)[1]));
-  EXPECT_EQ(listed, (std::vector<int>{kExitOk, kExitScript, kExitUsage, kExitViolations}));
+  EXPECT_EQ(listed,
+            (std::vector<int>{kExitOk, kExitScript, kExitUsage, kExitViolations, kExitPictureDiffers}));
 }
 
 }  // namespace

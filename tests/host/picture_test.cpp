@@ -2,6 +2,7 @@
 // @png/@pgm writing the screen as it is at their line.
 #include "host/picture.h"
 
+#include <cmath>
 #include <optional>
 
 #include "host/harness_support.h"
@@ -75,11 +76,43 @@ TEST(Picture, PngScalesStretchesAndColours) {
   png = ReadPng(dir / "big.png");
   EXPECT_EQ(png.width, 1440);
   EXPECT_EQ(png.height, 1080);
-  EXPECT_EQ(png.At(2, 1), 0x555555u);  // pixel (1, 0) covers 2 x 2 and more rows down
-  EXPECT_EQ(png.At(3, 2), 0x555555u);
+  EXPECT_EQ(png.At(2, 1), 0x555555u);  // pixel (1, 0) covers 2 x 2 whole PNG pixels
+  EXPECT_EQ(png.At(3, 1), 0x555555u);
   EXPECT_EQ(png.At(7, 0), 0xFFFFFFu);
   EXPECT_EQ(png.At(1, 1079), 0xFFFFFFu);  // the last row reaches the bottom
   EXPECT_EQ(png.At(2, 1079), 0x000000u);
+}
+
+double Linear(uint32_t channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// Stretched to 4:3, 400 rows become 540: a one-pixel line must come out with the same
+// weight (the light of 1.35 rows) wherever it lies, not one row here and two rows there.
+TEST(Picture, AspectStretchKeepsEveryOnePixelLineOneWeight) {
+  ScratchDir dir;
+  PictureOptions aspect;
+  aspect.aspect = true;
+  ASSERT_TRUE(ParsePalette("gray", aspect.palette));
+  for (int y = 100; y < 120; ++y) {  // 20 screen rows make 27 PNG rows: one whole period
+    std::vector<uint8_t> video(0x20000);
+    for (int x = 0; x < 720; ++x) Put(video, x, y, 3);
+    ASSERT_EQ(WritePng(dir / "line.png", DecodeScreen(video), aspect), "");
+    const Rgb png = ReadPng(dir / "line.png");
+    ASSERT_EQ(png.height, 540);
+    double light = 0;
+    int rows = 0;
+    for (int r = 0; r < png.height; ++r) {
+      const uint32_t c = png.At(360, r);
+      EXPECT_EQ(c, png.At(10, r)) << r;
+      EXPECT_EQ(c >> 16, c & 0xFF) << r;  // gray stays gray
+      light += Linear(c & 0xFF);
+      rows += c != 0;
+    }
+    EXPECT_NEAR(light, 1.35, 0.01) << "line at row " << y;
+    EXPECT_LE(rows, 3) << "line at row " << y;  // softened, not smeared
+  }
 }
 
 TEST(Picture, PalettesByNameOrFourHexColours) {

@@ -44,9 +44,16 @@ DispatchResult Recorder(int slot, const uint16_t* pushed, int count) {
 
 std::vector<uint8_t> Prefix(const std::vector<uint8_t>& v, size_t n) { return {v.begin(), v.begin() + n}; }
 
+// A segment as the report writes it, "SSSS:0000".
+uint16_t Segment(const Json& far) {
+  const std::string text = far.get<std::string>();
+  EXPECT_EQ(text.substr(4), ":0000") << text;
+  return static_cast<uint16_t>(std::stoul(text.substr(0, 4), nullptr, 16));
+}
+
 uint16_t BlockOf(const Json& report, const std::string& owner, int nth = 0) {
   for (const Json& b : report["dos"]["blocks"])
-    if (b["owner"] == owner && nth-- == 0) return b["segment"].get<uint16_t>();
+    if (b["owner"] == owner && nth-- == 0) return Segment(b["segment"]);
   return 0;
 }
 
@@ -118,8 +125,8 @@ TEST(ScriptRun, DataIsPlacedInTheHostBlockAlignedAndPushedAsAHostWould) {
   const Json& call = r.report["calls"][4];
   EXPECT_EQ(call["ax"], 0x1234);
   EXPECT_EQ(call["dx"], 0x5678);
-  EXPECT_EQ(call["out"], Json({{"maxXOut", 0xCCCC}, {"maxYOut", 0xCCCC}}));  // read although unwritten
-  EXPECT_EQ(r.report["calls"][5]["out"], Json::object());                    // a raw pointer is no out cell
+  EXPECT_EQ(call["out"], Json({{"maxXOut", "unwritten"}, {"maxYOut", "unwritten"}}));  // still all 0xCC
+  EXPECT_EQ(r.report["calls"][5]["out"], Json::object());  // a raw pointer is no out cell
 }
 
 // Writes a descriptor the way the row capture does, for the report to read back.
@@ -136,9 +143,8 @@ TEST(ScriptRun, OutCellsAreReportedByParameterName) {
   const Ran r =
       RunText("OpenGraphics out 4 out\nGetScreenExtent out out\nReadScreenRows 0 1 out\n", &DescriptorWriter);
   const Json& calls = r.report["calls"];
-  const uint16_t scratch = calls[1]["out"]["scratchSegOut"];
   EXPECT_EQ(calls[1]["out"]["status"], 0);
-  EXPECT_EQ(r.report["info"]["scratchBuffer"], FarText(FarPtr{0, scratch}));
+  EXPECT_EQ(r.report["info"]["scratchBuffer"], calls[1]["out"]["scratchSegOut"]);  // one form for both
   EXPECT_EQ(calls[2]["out"], Json({{"maxXOut", 719}, {"maxYOut", 399}}));
   EXPECT_EQ(calls[3]["out"]["desc"], Json({{"data", "9A94:0000"}, {"rowLength", 90}}));
   EXPECT_TRUE(r.report["violations"].empty());
@@ -166,7 +172,8 @@ TEST(ScriptRun, ReportCarriesStateInfoAdapterAndBios) {
         "alternateGlyphPending", "screenRectSaved", "drawPattern", "currentBank"})
     EXPECT_TRUE(s.contains(field)) << field;
   std::vector<uint16_t> driverBlocks{BlockOf(r.report, "driver", 0), BlockOf(r.report, "driver", 1)};
-  std::vector<uint16_t> buffers{s["zoomTableSegment"], r.report["calls"][1]["out"]["scratchSegOut"]};
+  std::vector<uint16_t> buffers{Segment(s["zoomTableSegment"]),
+                                Segment(r.report["calls"][1]["out"]["scratchSegOut"])};
   std::sort(driverBlocks.begin(), driverBlocks.end());
   std::sort(buffers.begin(), buffers.end());
   EXPECT_EQ(driverBlocks, buffers);
@@ -214,12 +221,13 @@ TEST(ScriptRun, ReportFieldsKeepTheirNamesAndSignedness) {
   const Json r = BuildReport(RunScript(ParseScript("GetScratchBuffer\n", "t.calls"), backend), backend);
   EXPECT_EQ(r["calls"][1]["ax"], 0x8000);  // registers are unsigned
   EXPECT_EQ(r["calls"][1]["dx"], 0xFFFF);
+  EXPECT_EQ(r["calls"][1]["result"], "FFFF:8000");  // GetScratchBuffer's DX:AX as a far pointer
   // clang-format off
   const Json expected = {
       {"cursorX", -101}, {"cursorY", -102}, {"cursorShown", 0xF1}, {"cursorStyle", 0xF2}, {"cursorSize", -103},
       {"currentColor", 0xF3}, {"zoom", 0xFF01}, {"builtZoom", 0xFF02}, {"posX", -104}, {"posY", -105},
       {"clipXMin", -106}, {"clipYMin", -107}, {"clipXMax", -108}, {"clipYMax", -109}, {"originX", -110},
-      {"originY", -111}, {"zoomTableSegment", 0xFF04}, {"graphicsOn", 0xF5}, {"alternateGlyphPending", 0xF6},
+      {"originY", -111}, {"zoomTableSegment", "FF04:0000"}, {"graphicsOn", 0xF5}, {"alternateGlyphPending", 0xF6},
       {"savedBiosMode", 0xF7}, {"savedBiosPage", 0xF8}, {"screenRectSaved", 0xF9}, {"drawPattern", 0xFA},
       {"currentBank", 0xFB}};
   // clang-format on
@@ -287,14 +295,23 @@ TEST(ScriptRun, FindingsOfAMisbehavingDriverAreAttributedToTheirCall) {
       "NullEntry 4 0 1\n"                // below the displayed rows
       "GetScreenExtent ptr:40:0 out\n",  // an out pointer at memory the driver may not write
       &TestDriver);
-  const std::vector<std::string> v = r.report["violations"];
+  const Json& v = r.report["violations"];
   ASSERT_EQ(v.size(), 4u);
   EXPECT_EQ(v[0],
-            "line 3, NullEntry: write to 0040:0010, outside the driver's DOS blocks and the host cells of "
-            "this call");
-  EXPECT_EQ(v[1].rfind("line 4, NullEntry: video write at offset 4650 of bank 0x00", 0), 0u) << v[1];
-  EXPECT_EQ(v[2].rfind("line 5, GetScreenExtent: write to 0040:0000", 0), 0u) << v[2];
-  EXPECT_EQ(v[3].rfind("line 5, GetScreenExtent: write to 0040:0001", 0), 0u) << v[3];
+            Json({{"line", 3},
+                  {"entry", "NullEntry"},
+                  {"kind", "memory-write"},
+                  {"address", "0040:0010"},
+                  {"text",
+                   "write to 0040:0010, outside the driver's DOS blocks and the host cells of this call"}}));
+  EXPECT_EQ(v[1]["kind"], "video-write");
+  EXPECT_EQ(v[1]["address"], "A000:4650");
+  EXPECT_EQ(v[1]["text"].get<std::string>().rfind("video write at offset 4650 of bank 0x00", 0), 0u) << v[1];
+  for (size_t i : {2, 3}) {
+    EXPECT_EQ(v[i]["line"], 5);
+    EXPECT_EQ(v[i]["entry"], "GetScreenExtent");
+    EXPECT_EQ(v[i]["address"], i == 2 ? "0040:0000" : "0040:0001");
+  }
   EXPECT_EQ(r.report["calls"][5]["out"]["maxYOut"], 399);  // the proper cell still got its word
 }
 
@@ -316,11 +333,13 @@ DispatchResult SloppyExtent(int slot, const uint16_t* pushed, int count) {
 
 TEST(ScriptRun, AnOutCellIsWritableOnlyForItsSizeAndItsCall) {
   const Ran r = RunText("GetScreenExtent out out\nNullEntry 0 0 0\n", &SloppyExtent);
-  const std::vector<std::string> v = r.report["violations"];
+  const Json& v = r.report["violations"];
   ASSERT_EQ(v.size(), 2u);
-  EXPECT_EQ(v[0], "line 1, GetScreenExtent: write to " + FarText(FarAdd(lastExtentCell, 2)) +
-                      ", outside the driver's DOS blocks and the host cells of this call");
-  EXPECT_EQ(v[1].rfind("line 2, NullEntry: write to " + FarText(lastExtentCell), 0), 0u) << v[1];
+  EXPECT_EQ(v[0]["line"], 1);
+  EXPECT_EQ(v[0]["address"], FarText(FarAdd(lastExtentCell, 2)));
+  EXPECT_EQ(v[1]["line"], 2);
+  EXPECT_EQ(v[1]["entry"], "NullEntry");
+  EXPECT_EQ(v[1]["address"], FarText(lastExtentCell));
   EXPECT_EQ(r.report["calls"][1]["out"]["maxXOut"], 0x11CC);
 }
 

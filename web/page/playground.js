@@ -226,11 +226,36 @@ function DownloadPng() {
   const context = canvas.getContext('2d');
   const image = context.createImageData(width, height);
   const pixels = new Uint32Array(image.data.buffer);
-  const colors = Palette().rgb.map(Abgr);
+  const rgb = Palette().rgb;
+  const colors = rgb.map(Abgr);
   const screen = page.result.replay.screen;
-  for (let r = 0; r < height; ++r) {
-    const row = Math.floor(r * kHeight / height) * kWidth;
-    for (let c = 0; c < width; ++c) pixels[r * width + c] = colors[screen[row + Math.floor(c / zoom)]];
+  if (!$('aspect').checked) {
+    for (let r = 0; r < height; ++r) {
+      const row = Math.floor(r / zoom) * kWidth;
+      for (let c = 0; c < width; ++c) pixels[r * width + c] = colors[screen[row + Math.floor(c / zoom)]];
+    }
+  } else {
+    // As gm720 run --aspect stretches (src/host/picture.cpp): each PNG row shares the screen
+    // rows it covers, in proportion, mixed in linear light.
+    const toLinear = (c) => { c /= 255; return c <= 0.04045 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4); };
+    const fromLinear = (l) => {
+      const c = l <= 0.0031308 ? l * 12.92 : 1.055 * Math.pow(l, 1 / 2.4) - 0.055;
+      return Math.round(Math.min(Math.max(c, 0), 1) * 255);
+    };
+    const linear = rgb.map((v) => [toLinear(v >> 16 & 0xff), toLinear(v >> 8 & 0xff), toLinear(v & 0xff)]);
+    for (let r = 0; r < height; ++r) {
+      const top = r * kHeight, bottom = top + kHeight;
+      for (let x = 0; x < kWidth; ++x) {
+        const mix = [0, 0, 0];
+        for (let y = Math.floor(top / height); y < kHeight && y * height < bottom; ++y) {
+          const weight = (Math.min(bottom, (y + 1) * height) - Math.max(top, y * height)) / kHeight;
+          const color = linear[screen[y * kWidth + x]];
+          for (let k = 0; k < 3; ++k) mix[k] += weight * color[k];
+        }
+        const pixel = Abgr(fromLinear(mix[0]) << 16 | fromLinear(mix[1]) << 8 | fromLinear(mix[2]));
+        for (let c = x * zoom; c < (x + 1) * zoom; ++c) pixels[r * width + c] = pixel;
+      }
+    }
   }
   context.putImageData(image, 0, 0);
   canvas.toBlob((blob) => {

@@ -84,7 +84,7 @@ class Gm720:
     def Error(self, text):
         """The error gm720 reports for a script, named as the page names it ("script")."""
         script = self._Script(text)
-        done = subprocess.run([self.path, 'run', script], capture_output=True, text=True)
+        done = subprocess.run([self.path, 'run', script, '-q'], capture_output=True, text=True)
         if done.returncode != 1:
             raise AssertionError(f'gm720 run gave {done.returncode}, not a script error')
         return done.stderr.strip().replace(script, 'script', 1)
@@ -93,7 +93,7 @@ class Gm720:
         """The findings the report of a run lists, each as "line N, Entry: text"."""
         script = self._Script(text)
         done = subprocess.run([self.path, 'run', script, '--report', '-'], capture_output=True, text=True)
-        return json.loads(done.stdout)['violations']
+        return [f"line {v['line']}, {v['entry']}: {v['text']}" for v in json.loads(done.stdout)['violations']]
 
     def ScreensAfterEveryCall(self, text, lines):
         """The pixel values after each call, from one run with an @pgm after each call's line."""
