@@ -140,6 +140,10 @@ int Command(int argc, const char* const* argv, std::ostream& out, std::ostream& 
   app.name("gm720");
   app.set_version_flag("--version", std::string(Version()), "print the version and exit");
   app.allow_extras();
+  app.footer(
+      "A FILE of - is standard output (standard input for SCRIPT).\n"
+      "Exit status: 0 success, 1 script error, 2 usage error or an output not written, 3 the run recorded\n"
+      "violations, 4 the screen differs from --expect (or gm720 diff found a difference).");
 
   RunRequest r;
   std::string palette, imagePath, expectPgm;
@@ -148,13 +152,17 @@ int Command(int argc, const char* const* argv, std::ostream& out, std::ostream& 
       app.add_subcommand("run", "Run a call script and write the screen, video memory and a report");
   run->add_option("SCRIPT", r.script, "the call script: one entry call a line (- for standard input)")
       ->required();
-  run->add_option("--png", r.png, "write the screen as a PNG (- for standard output)");
-  run->add_option("--pgm", r.pgm, "write the screen as a binary PGM of pixel values 0 to 3");
-  run->add_option("--vram", r.vram, "write the 131072 bytes of video memory, bank 0x00 then bank 0x40");
-  run->add_option("--scratch", r.scratch, "write the 16384 bytes of the ScratchBuffer");
-  run->add_option("--port-log", r.portLog, "write the driver's port writes, one a line (the last 1,048,576)");
+  // Every output takes - for standard output; one output at most can go there.
+  run->add_option("--png", r.png, "write the screen as a PNG")->type_name("FILE");
+  run->add_option("--pgm", r.pgm, "write the screen as a binary PGM of pixel values 0 to 3")
+      ->type_name("FILE");
+  run->add_option("--vram", r.vram, "write the 131072 bytes of video memory, bank 0x00 then bank 0x40")
+      ->type_name("FILE");
+  run->add_option("--scratch", r.scratch, "write the 16384 bytes of the ScratchBuffer")->type_name("FILE");
+  run->add_option("--port-log", r.portLog, "write the driver's port writes, one a line (the last 1,048,576)")
+      ->type_name("FILE");
   run->add_flag("--port-log-calls", r.portLogCalls, "name the line and entry of each write in the port log");
-  run->add_option("--report", r.report, "write the JSON report (- for standard output)");
+  run->add_option("--report", r.report, "write the JSON report")->type_name("FILE");
   run->add_option("--frames", r.frames.dir,
                   "write a PNG of the screen after each call into DIR, named by line")
       ->type_name("DIR");
@@ -173,7 +181,8 @@ int Command(int argc, const char* const* argv, std::ostream& out, std::ostream& 
   run->add_flag("-v,--verbose", verbose, "also print each call's pixels changed and bank writes");
   run->add_option("--image", imagePath,
                   "run the real-mode DOS image FILE (GM720.DRV) in the emulated PC instead of the hosted "
-                  "driver; the report adds each call's instructions");
+                  "driver; the report adds each call's instructions")
+      ->type_name("FILE");
   run->add_flag("--aspect", r.pictures.aspect,
                 "stretch the PNG's rows to the monitor's 4:3 (smoothly: one-pixel lines keep one weight)");
   AddPictureOptions(run, r.pictures, palette);
