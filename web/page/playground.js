@@ -174,7 +174,7 @@ function Escape(text) {
 
 function OutText(out) {
   return Object.entries(out).map(([name, value]) => {
-    if (typeof value === 'number') return `${name}=${value}`;
+    if (typeof value === 'number' || typeof value === 'string') return `${name}=${value}`;  // "9A94:0000", "unwritten"
     if (value && typeof value === 'object') return `${name}=${JSON.stringify(value)}`;
     return `${name}=?`;
   }).join(' ');
@@ -378,7 +378,7 @@ function FillPorts() {
 function FillDos() {
   const dos = page.result.run.report.dos;
   let html = '<table><thead><tr><th>segment</th><th>paragraphs</th><th>owner</th></tr></thead><tbody>';
-  for (const b of dos.blocks) html += `<tr><td>${Hex(b.segment)}</td><td>${b.paragraphs}</td><td>${b.owner}</td></tr>`;
+  for (const b of dos.blocks) html += `<tr><td>${b.segment}</td><td>${b.paragraphs}</td><td>${b.owner}</td></tr>`;
   html += `</tbody></table><p>largest free block: ${dos.largestFree} paragraphs</p>`;
   html += `<p>DOS output:</p><pre>${Escape(dos.stdout || '(none)')}</pre>`;
   $('dos').innerHTML = '<p>At the end of the run:</p>' + html;
