@@ -76,10 +76,12 @@ inline void VideoWrite(uint16_t offset, uint8_t v) {
   asm volatile("movb %1, %%gs:(%w0)" : : "b"(offset), "q"(v));
 }
 
-// Whole bytes go as word stores: an odd byte first when the run starts at an odd offset, so
-// that no word crosses the end of the window, and an odd byte last when one is left.
+// Whole bytes go as doubleword stores (on the adapter's bus as cheap as word stores): a byte
+// and a word first as needed to reach a multiple of four, so that no store crosses the end of
+// the window, then the doublewords, then a word and a byte for what is left.
 inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
   if (count == 0) return;
+  uint16_t rest;
   asm volatile(
       "pushw %%es\n\t"
       "pushw %%gs\n\t"
@@ -87,16 +89,32 @@ inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
       "testw $1, %%di\n\t"
       "jz 1f\n\t"
       "stosb %%al, %%es:(%%di)\n\t"
-      "decw %%cx\n"
+      "decw %%cx\n\t"
+      "jz 4f\n"
       "1:\n\t"
-      "shrw $1, %%cx\n\t"
-      "rep stosw %%ax, %%es:(%%di)\n\t"
-      "jnc 2f\n\t"
-      "stosb %%al, %%es:(%%di)\n"
+      "testw $2, %%di\n\t"
+      "jz 2f\n\t"
+      "cmpw $2, %%cx\n\t"
+      "jb 3f\n\t"
+      "stosw %%ax, %%es:(%%di)\n\t"
+      "subw $2, %%cx\n"
       "2:\n\t"
+      "movw %%cx, %%dx\n\t"
+      "shrw $2, %%cx\n\t"
+      "rep stosl %%eax, %%es:(%%di)\n\t"
+      "movw %%dx, %%cx\n"
+      "3:\n\t"
+      "testb $2, %%cl\n\t"
+      "jz 5f\n\t"
+      "stosw %%ax, %%es:(%%di)\n"
+      "5:\n\t"
+      "testb $1, %%cl\n\t"
+      "jz 4f\n\t"
+      "stosb %%al, %%es:(%%di)\n"
+      "4:\n\t"
       "popw %%es"
-      : "+D"(offset), "+c"(count)
-      : "a"(static_cast<uint16_t>(v * 0x0101))
+      : "+D"(offset), "+c"(count), "=&d"(rest)
+      : "a"(uint32_t{v} * 0x01010101u)
       : "cc");
 }
 
