@@ -25,6 +25,11 @@ GM720_PLATFORM_API uint16_t FarRead16(FarPtr p);
 GM720_PLATFORM_API void FarWrite8(FarPtr p, uint8_t v);
 GM720_PLATFORM_API void FarWrite16(FarPtr p, uint16_t v);
 GM720_PLATFORM_API void FarFill16(FarPtr p, uint16_t words, uint16_t v);
+// `pairs` doublewords of v, each a pair of words: v's low word first.
+GM720_PLATFORM_API void FarFill32(FarPtr p, uint16_t pairs, uint32_t v);
+// Widens the bounds at p, a signed word and the signed word after it, to take in lo and hi:
+// the first is lowered to lo if above it, the second raised to hi if below it.
+GM720_PLATFORM_API void FarWiden16(FarPtr p, int16_t lo, int16_t hi);
 
 // The 64 KB window at A000:0000 onto the bank the BankRegister selects.
 GM720_PLATFORM_API uint8_t VideoRead(uint16_t offset);

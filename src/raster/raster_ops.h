@@ -25,7 +25,7 @@ inline void Combine(uint16_t offset, uint8_t bits) {
 
 // `count` whole bytes of `pattern`, through the platform's block helpers.
 template <class Op>
-inline void CombineRun(uint16_t offset, uint16_t count, uint8_t pattern) {
+[[gnu::always_inline]] inline void CombineRun(uint16_t offset, uint16_t count, uint8_t pattern) {
   if constexpr (std::is_same_v<Op, XorCombine>) platform::VideoXorRun(offset, count, pattern);
   else platform::VideoOrRun(offset, count, pattern);
 }
@@ -52,23 +52,23 @@ struct InvertBytes {
   void Whole(uint16_t offset, uint16_t count) const { platform::VideoXorRun(offset, count, 0xFF); }
 };
 
-// Pixels x1..x2 (x1 <= x2) of the row whose byte of x1 is at `offset`.
+// Pixels x1..x2 (x1 <= x2) of the row whose byte of x1 is at `offset`: a partial first byte
+// by its mask, the whole bytes as one run, the last byte by its mask.
 template <class Bytes>
 inline void RunAlongRow(const Bytes& bytes, uint16_t offset, uint16_t x1, uint16_t x2) {
   const uint16_t p = x1 & 3;
-  uint16_t n = static_cast<uint16_t>(x2 - x1);
+  uint16_t whole = static_cast<uint16_t>((x2 >> 2) - (x1 >> 2));  // the first byte to the last's left
   if (p != 0) {
-    if (n + p <= 3) {  // both ends in one byte
-      bytes.Mask(offset, static_cast<uint8_t>(LeftEdgeMask[p] & RightEdgeMask[n + p]));
+    if (whole == 0) {  // both ends in one byte
+      bytes.Mask(offset, static_cast<uint8_t>(LeftEdgeMask[p] & RightEdgeMask[x2 & 3]));
       return;
     }
     bytes.Mask(offset, LeftEdgeMask[p]);
     ++offset;
-    n = static_cast<uint16_t>(x2 - ((x1 & ~3u) + 4));
+    --whole;
   }
-  const uint16_t whole = n >> 2;
   if (whole != 0) bytes.Whole(offset, whole);
-  bytes.Mask(static_cast<uint16_t>(offset + whole), RightEdgeMask[n & 3]);
+  bytes.Mask(static_cast<uint16_t>(offset + whole), RightEdgeMask[x2 & 3]);
 }
 
 }  // namespace gm720::raster

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "raster/pixel_line.h"
+#include "raster/screen_runs.h"
 #include "state/driver_state.h"
 #include "state/word_math.h"
 
@@ -11,8 +12,14 @@ namespace {
 
 constexpr uint16_t kEntryBytes = 4;
 
-FarPtr EntryAddress(int16_t index) {
-  return FarAdd(info.scratchBuffer, static_cast<uint16_t>(index * kEntryBytes));
+// Entry `index` of the table in `segment`. The table starts the ScratchBuffer, a DOS block
+// and so at offset 0 of its segment, and holds at most kSpanTableEntries entries: every entry
+// lies in the block's first 16 KB. The mask changes no index in range; it tells the compiler
+// so, which spares each far word of an entry the test for the end of the segment.
+FarPtr Entry(uint16_t segment, int32_t index) {
+  constexpr uint16_t kLastEntryOffset = (kSpanTableEntries - 1) * kEntryBytes;
+  static_assert((kLastEntryOffset & (kLastEntryOffset + kEntryBytes)) == 0, "the offsets form a mask");
+  return FarPtr{static_cast<uint16_t>((index * kEntryBytes) & kLastEntryOffset), segment};
 }
 
 int32_t RowLimit32() {
@@ -51,11 +58,9 @@ int16_t BeginSpanRows(int16_t firstRow, int32_t count, int16_t emptyMin, int16_t
   if (from > to) return rows.count;
   rows.first = static_cast<int16_t>(from);
   rows.end = static_cast<int16_t>(to + 1);
-  for (int16_t i = rows.first; i < rows.end; ++i) {
-    const FarPtr entry = EntryAddress(i);
-    platform::FarWrite16(entry, static_cast<uint16_t>(emptyMin));
-    platform::FarWrite16(FarAdd(entry, 2), static_cast<uint16_t>(emptyMax));
-  }
+  platform::FarFill32(
+      Entry(rows.segment, rows.first), static_cast<uint16_t>(rows.end - rows.first),
+      static_cast<uint32_t>(static_cast<uint16_t>(emptyMax)) << 16 | static_cast<uint16_t>(emptyMin));
   return rows.count;
 }
 
@@ -73,52 +78,90 @@ void RecordSpanPoint(int16_t x, int16_t y) {
   const SpanRows& rows = state.spanRows;
   const int32_t index = int32_t{y} - rows.firstRow;
   if (index < rows.first || index >= rows.end || !TableLive()) return;
-  const FarPtr entry = EntryAddress(static_cast<int16_t>(index));
-  if (x < static_cast<int16_t>(platform::FarRead16(entry)))
-    platform::FarWrite16(entry, static_cast<uint16_t>(x));
-  const FarPtr maxEntry = FarAdd(entry, 2);
-  if (x > static_cast<int16_t>(platform::FarRead16(maxEntry)))
-    platform::FarWrite16(maxEntry, static_cast<uint16_t>(x));
+  platform::FarWiden16(Entry(rows.segment, index), x, x);
 }
 
 Span ReadSpan(int16_t index) {
   const SpanRows& rows = state.spanRows;
   if (index < rows.first || index >= rows.end || !TableLive()) return Span{rows.emptyMin, rows.emptyMax};
-  const FarPtr entry = EntryAddress(index);
+  const FarPtr entry = Entry(rows.segment, index);
   return Span{static_cast<int16_t>(platform::FarRead16(entry)),
               static_cast<int16_t>(platform::FarRead16(FarAdd(entry, 2)))};
 }
 
-// Flattened, as FillSpanRows is: the walk, its points and their far words in one loop, since
-// the image's size-first code would otherwise call through three lambdas for every point.
+namespace {
+
+// The rows set up, for the walks' points: entries first..end - 1, world rows top..bottom.
+struct LiveRows {
+  uint16_t segment;
+  int32_t firstRow, top, bottom;
+
+  LiveRows() {
+    const SpanRows& rows = state.spanRows;
+    segment = rows.segment;
+    firstRow = rows.firstRow;
+    top = firstRow + rows.first;
+    bottom = firstRow + rows.end - 1;
+  }
+  [[gnu::always_inline]] void Enter(int32_t y, int32_t lo, int32_t hi) const {
+    if (y < top || y > bottom) return;
+    platform::FarWiden16(Entry(segment, y - firstRow), static_cast<int16_t>(lo), static_cast<int16_t>(hi));
+  }
+};
+
+}  // namespace
+
+// Flattened, as FillSpanRows is: the walk and its rows' far words in one loop, with the
+// table's bounds read once, since the image's size-first code would otherwise call through
+// the walk's lambdas for every point.
 [[gnu::flatten]] void WalkEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
   if (!TableLive()) return;
-  // RecordSpanPoint inside the walk, with the table's bounds and address read once.
-  const SpanRows& rows = state.spanRows;
-  const int32_t firstRow = rows.firstRow, first = rows.first, end = rows.end;
-  const FarPtr table = info.scratchBuffer;
-  WalkEdgePoints(xa, ya, xb, yb, [&](int16_t x, int16_t y) {
-    const int32_t index = int32_t{y} - firstRow;
-    if (index < first || index >= end) return;
-    const FarPtr entry = FarAdd(table, static_cast<uint16_t>(index * kEntryBytes));
-    if (x < static_cast<int16_t>(platform::FarRead16(entry)))
-      platform::FarWrite16(entry, static_cast<uint16_t>(x));
-    const FarPtr maxEntry = FarAdd(entry, 2);
-    if (x > static_cast<int16_t>(platform::FarRead16(maxEntry)))
-      platform::FarWrite16(maxEntry, static_cast<uint16_t>(x));
+  const LiveRows rows;
+  WalkEdgeRows(xa, ya, xb, yb, [&](int16_t y, int16_t lo, int16_t hi) { rows.Enter(y, lo, hi); });
+}
+
+// The copy's points are the edge's moved by (dx, dy), since a walk depends on its ends'
+// difference alone.
+[[gnu::flatten]] void WalkEdgeAndCopy(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int32_t dx,
+                                      int32_t dy) {
+  if (!TableLive()) return;
+  const LiveRows rows;
+  WalkEdgeRows(xa, ya, xb, yb, [&](int16_t y, int16_t lo, int16_t hi) {
+    rows.Enter(y, lo, hi);
+    rows.Enter(y + dy, lo + dx, hi + dx);
   });
 }
 
+// The rows top to bottom, each as ReadSpan gives it, drawn as DrawScreenSpan draws it: cut to
+// the window and then to the screen. Both cuts are made here at once, in world columns, and
+// the rows that map off the screen are left out before the loop.
 [[gnu::flatten]] void FillSpanRows() {
-  const SpanEntries live = LiveSpanEntries();
-  const int16_t xmin = state.clipXMin, xmax = state.clipXMax;
-  for (int16_t i = live.first; i < live.end; ++i) {
-    const Span span = ReadSpan(i);
-    if (span.minX > xmax || span.maxX < xmin) continue;  // untouched, or beside the window
-    const int16_t l = Max16(span.minX, xmin), r = Min16(span.maxX, xmax);
-    DrawScreenSpan(int32_t{l} - xmin + state.originX, int32_t{r} - xmin + state.originX,
-                   int32_t{state.originY} + i);
-  }
+  if (!TableLive()) return;
+  const SpanRows& rows = state.spanRows;
+  const uint16_t segment = rows.segment;
+  const int32_t shift = int32_t{state.originX} - state.clipXMin;  // world column to screen
+  const int32_t left = Max32(state.clipXMin, -shift), right = Min32(state.clipXMax, info.maxX - shift);
+  // A window and a screen with no common column draw nothing; otherwise both bounds are
+  // columns of the 16-bit range, and every run cut to them maps onto 0..maxX.
+  if (left > right) return;
+  const int16_t l16 = static_cast<int16_t>(left), r16 = static_cast<int16_t>(right);
+  const uint16_t shift16 = static_cast<uint16_t>(shift), originY16 = static_cast<uint16_t>(state.originY);
+  const int32_t top = -int32_t{state.originY}, bottom = int32_t{info.maxY} - state.originY;
+  int32_t i = Max32(rows.first, top);
+  const int32_t end = Min32(rows.end, bottom + 1);
+  DrawScreenRuns([&](ScreenRun& run) {
+    for (; i < end; ++i) {
+      const FarPtr entry = Entry(segment, i);
+      const int16_t l = Max16(static_cast<int16_t>(platform::FarRead16(entry)), l16);
+      const int16_t r = Min16(static_cast<int16_t>(platform::FarRead16(FarAdd(entry, 2))), r16);
+      if (l > r) continue;  // untouched, or beside the window or the screen
+      run = ScreenRun{static_cast<uint16_t>(l + shift16), static_cast<uint16_t>(r + shift16),
+                      static_cast<uint16_t>(originY16 + i)};
+      ++i;
+      return true;
+    }
+    return false;
+  });
 }
 
 void DrawScreenSpan(int32_t sl, int32_t sr, int32_t sy) {

@@ -38,6 +38,9 @@ struct Span {
 // The entry of world row clipYMin + index. Outside the table: an empty span.
 Span ReadSpan(int16_t index);
 void WalkEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb);
+// WalkEdge for the edge and for its copy moved by (dx, dy), in one walk: a track's opposite
+// sides. The copy's ends must be the edge's moved exactly, inside the 16-bit range.
+void WalkEdgeAndCopy(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int32_t dx, int32_t dy);
 
 // Draws the table's rows as screen runs, mapped as at zoom 1, cut to the clip window and the
 // screen.
@@ -102,6 +105,37 @@ void WalkEdgePoints(int16_t xa, int16_t ya, int16_t xb, int16_t yb, Visit&& visi
     std::swap(y0, y1);
   }
   WalkMajorAxis(y0, x0, y1, x1, b, a, [&](int16_t y, int16_t x) { visit(x, y); });
+}
+
+// The points of WalkEdgePoints gathered by row: visit(y, lo, hi) once for each row the edge
+// crosses, with the leftmost and the rightmost of its points on that row, which is all a span
+// takes from them. A flat edge has several points a row; a steep one has one.
+template <typename Visit>
+void WalkEdgeRows(int16_t xa, int16_t ya, int16_t xb, int16_t yb, Visit&& visit) {
+  int32_t x0 = xa, y0 = ya, x1 = xb, y1 = yb;
+  const int32_t a = Abs32(x1 - x0), b = Abs32(y1 - y0);
+  if (a <= b) {
+    WalkEdgePoints(xa, ya, xb, yb, [&](int16_t x, int16_t y) { visit(y, x, x); });
+    return;
+  }
+  if (x0 > x1) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  // WalkMajorAxis's steps, a row at a time: the row changes after a point where d > 0.
+  const int16_t ystep = y0 <= y1 ? 1 : -1;
+  const int32_t straight = 2 * b, diagonal = 2 * b - 2 * a;
+  int32_t d = 2 * b - a;
+  const int16_t xe = static_cast<int16_t>(x1);
+  for (int16_t x = static_cast<int16_t>(x0), y = static_cast<int16_t>(y0);;
+       y = static_cast<int16_t>(y + ystep)) {
+    const int16_t lo = x;
+    for (; d <= 0 && x < xe; ++x) d += straight;
+    visit(y, lo, x);
+    if (x >= xe) return;
+    d += diagonal;
+    ++x;
+  }
 }
 
 }  // namespace gm720

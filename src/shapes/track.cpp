@@ -131,10 +131,19 @@ void FillGeneralAtZoomOne(const TrackShape& t) {
   const CornerRows reach = RowsOf(t);
   if (BeginSpanTable(int32_t{reach.top} - state.clipYMin, int32_t{reach.bottom} - state.clipYMin) <= 0)
     return;  // no rows on the screen, or no ScratchBuffer
-  WalkEdge(t.a1.x, t.a1.y, t.a2.x, t.a2.y);
-  WalkEdge(t.a1.x, t.a1.y, t.b1.x, t.b1.y);
-  WalkEdge(t.b1.x, t.b1.y, t.b2.x, t.b2.y);
-  WalkEdge(t.a2.x, t.a2.y, t.b2.x, t.b2.y);
+  // Opposite sides are copies of each other, moved (B1 - A1 and A2 - A1) as long as no corner
+  // wrapped round the 16-bit range: then each pair goes in as one walk.
+  const int32_t acrossX = int32_t{t.b1.x} - t.a1.x, acrossY = int32_t{t.b1.y} - t.a1.y;
+  const int32_t alongX = int32_t{t.a2.x} - t.a1.x, alongY = int32_t{t.a2.y} - t.a1.y;
+  if (int32_t{t.b2.x} - t.a2.x == acrossX && int32_t{t.b2.y} - t.a2.y == acrossY) {
+    WalkEdgeAndCopy(t.a1.x, t.a1.y, t.a2.x, t.a2.y, acrossX, acrossY);
+    WalkEdgeAndCopy(t.a1.x, t.a1.y, t.b1.x, t.b1.y, alongX, alongY);
+  } else {
+    WalkEdge(t.a1.x, t.a1.y, t.a2.x, t.a2.y);
+    WalkEdge(t.a1.x, t.a1.y, t.b1.x, t.b1.y);
+    WalkEdge(t.b1.x, t.b1.y, t.b2.x, t.b2.y);
+    WalkEdge(t.a2.x, t.a2.y, t.b2.x, t.b2.y);
+  }
   FillSpanRows();
 }
 

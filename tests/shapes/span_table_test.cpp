@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,27 @@ TEST(SpanEdgeWalk, EndsAtTheFarEndsOfTheSixteenBitRange) {
   ASSERT_EQ(p.size(), 65536u);
   EXPECT_EQ(p.front(), std::make_pair(-32768, 0));
   EXPECT_EQ(p.back(), std::make_pair(32767, 1));
+}
+
+TEST(SpanEdgeWalk, RowsHoldTheExtremePointsOfEachRow) {
+  struct Edge {
+    int16_t xa, ya, xb, yb;
+  };
+  const Edge edges[] = {{0, 0, 5, 2},   {5, 2, 0, 0},   {0, 1, 2, 0},          {0, 0, 80, 60}, {80, 0, 0, 60},
+                        {0, 0, 1, 2},   {3, 10, 0, 13}, {4, 4, 4, 4},          {7, 3, 7, 5},   {0, 0, 9, 0},
+                        {0, 0, 10, 10}, {10, 0, 0, 10}, {-32768, 0, 32767, 1}, {0, 0, 41, 40}};
+  for (const Edge& e : edges) {
+    std::map<int, std::pair<int, int>> expected;
+    WalkEdgePoints(e.xa, e.ya, e.xb, e.yb, [&](int16_t x, int16_t y) {
+      auto [it, fresh] = expected.try_emplace(y, x, x);
+      it->second = {std::min<int>(it->second.first, x), std::max<int>(it->second.second, x)};
+    });
+    std::map<int, std::pair<int, int>> rows;
+    WalkEdgeRows(e.xa, e.ya, e.xb, e.yb, [&](int16_t y, int16_t lo, int16_t hi) {
+      EXPECT_TRUE(rows.emplace(y, std::make_pair<int, int>(lo, hi)).second) << "row " << y << " twice";
+    });
+    EXPECT_EQ(rows, expected) << e.xa << "," << e.ya << " " << e.xb << "," << e.yb;
+  }
 }
 
 class SpanTableTest : public testing::DriverFixture {

@@ -66,6 +66,51 @@ inline void FarFill16(FarPtr p, uint16_t words, uint16_t v) {
       : "a"(v), "b"(p.segment));
 }
 
+// Doublewords that start at a multiple of four never cross the segment's end; any other
+// start goes a word at a time.
+inline void FarFill32(FarPtr p, uint16_t pairs, uint32_t v) {
+  if (p.offset & 3) {
+    for (uint16_t i = 0; i < pairs; ++i) {
+      const FarPtr at = FarAdd(p, static_cast<uint16_t>(4 * i));
+      FarWrite16(at, static_cast<uint16_t>(v));
+      FarWrite16(FarAdd(at, 2), static_cast<uint16_t>(v >> 16));
+    }
+    return;
+  }
+  uint16_t di = p.offset, cx = pairs;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w3, %%es\n\t"
+      "rep stosl %%eax, %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+D"(di), "+c"(cx)
+      : "a"(v), "r"(p.segment));
+}
+
+// Both words in one go, through FS loaded once; a word at offset 0xFFFF goes as FarRead16 and
+// FarWrite16 take it.
+[[gnu::always_inline]] inline void FarWiden16(FarPtr p, int16_t lo, int16_t hi) {
+  if (p.offset == 0xFFFF || p.offset == 0xFFFD) {
+    if (lo < static_cast<int16_t>(FarRead16(p))) FarWrite16(p, static_cast<uint16_t>(lo));
+    const FarPtr high = FarAdd(p, 2);
+    if (hi > static_cast<int16_t>(FarRead16(high))) FarWrite16(high, static_cast<uint16_t>(hi));
+    return;
+  }
+  dos::LoadFs(p.segment);
+  asm volatile(
+      "cmpw %w1, %%fs:(%w0)\n\t"
+      "jle 1f\n\t"
+      "movw %w1, %%fs:(%w0)\n"
+      "1:\n\t"
+      "cmpw %w2, %%fs:2(%w0)\n\t"
+      "jge 2f\n\t"
+      "movw %w2, %%fs:2(%w0)\n"
+      "2:"
+      :
+      : "b"(p.offset), "r"(lo), "r"(hi)
+      : "cc");
+}
+
 inline uint8_t VideoRead(uint16_t offset) {
   uint8_t v;
   asm volatile("movb %%gs:(%w1), %0" : "=q"(v) : "b"(offset));
@@ -119,10 +164,20 @@ inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
 }
 
 // Read-modify-write runs, a word at a time and two words a pass: an odd byte at either end
-// as for VideoFill, then an odd word, then pairs (five instructions for four bytes).
+// as for VideoFill, then an odd word, then pairs (five instructions for four bytes). Runs
+// shorter than four bytes, the middles of most span rows, go a byte at a time.
 // clang-format off
 #define GM720_COMBINE_RUN(op)                       \
   asm volatile(                                     \
+      "cmpw $4, %%cx\n\t"                           \
+      "jae 0f\n"                                    \
+      "6:\n\t"                                      \
+      op "b %%al, %%gs:(%%di)\n\t"                  \
+      "incw %%di\n\t"                               \
+      "decw %%cx\n\t"                               \
+      "jnz 6b\n\t"                                  \
+      "jmp 5f\n"                                    \
+      "0:\n\t"                                      \
       "testw $1, %%di\n\t"                          \
       "jz 1f\n\t"                                   \
       op "b %%al, %%gs:(%%di)\n\t"                  \
@@ -154,13 +209,13 @@ inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
       : "cc")
 // clang-format on
 
-inline void VideoOrRun(uint16_t offset, uint16_t count, uint8_t pattern) {
+[[gnu::always_inline]] inline void VideoOrRun(uint16_t offset, uint16_t count, uint8_t pattern) {
   if (count == 0) return;
   uint16_t rest;
   GM720_COMBINE_RUN("or");
 }
 
-inline void VideoXorRun(uint16_t offset, uint16_t count, uint8_t pattern) {
+[[gnu::always_inline]] inline void VideoXorRun(uint16_t offset, uint16_t count, uint8_t pattern) {
   if (count == 0) return;
   uint16_t rest;
   GM720_COMBINE_RUN("xor");

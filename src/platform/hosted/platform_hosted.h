@@ -11,6 +11,18 @@ inline uint16_t FarRead16(FarPtr p) { return sim::theMachine.ReadWord(p); }
 inline void FarWrite8(FarPtr p, uint8_t v) { sim::theMachine.WriteByte(p, v); }
 inline void FarWrite16(FarPtr p, uint16_t v) { sim::theMachine.WriteWord(p, v); }
 inline void FarFill16(FarPtr p, uint16_t words, uint16_t v) { sim::theMachine.FillWords(p, words, v); }
+inline void FarFill32(FarPtr p, uint16_t pairs, uint32_t v) {
+  for (uint16_t i = 0; i < pairs; ++i) {
+    const FarPtr at = FarAdd(p, static_cast<uint16_t>(4 * i));
+    FarWrite16(at, static_cast<uint16_t>(v));
+    FarWrite16(FarAdd(at, 2), static_cast<uint16_t>(v >> 16));
+  }
+}
+inline void FarWiden16(FarPtr p, int16_t lo, int16_t hi) {
+  if (lo < static_cast<int16_t>(FarRead16(p))) FarWrite16(p, static_cast<uint16_t>(lo));
+  const FarPtr high = FarAdd(p, 2);
+  if (hi > static_cast<int16_t>(FarRead16(high))) FarWrite16(high, static_cast<uint16_t>(hi));
+}
 
 inline uint8_t VideoRead(uint16_t offset) { return sim::theMachine.VideoRead(offset); }
 inline void VideoWrite(uint16_t offset, uint8_t v) { sim::theMachine.VideoWrite(offset, v); }
