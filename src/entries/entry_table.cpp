@@ -171,17 +171,45 @@ constexpr Invokers InvokersOf(const Slot (&slots)[kEntryCount]) {
 constexpr Descriptions kDescriptions = DescriptionsOf(kSlots);
 constexpr Invokers kInvokers = InvokersOf(kSlots);
 
+// <0, 0 or >0 as a sorts before, with or after b.
+constexpr int CompareNames(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) ++a, ++b;
+  return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+}
+
+// The slots in the order of their names, for FindEntry's binary search: a script names an
+// entry on every line.
+struct SlotsByName {
+  int8_t slot[kEntryCount];
+};
+
+constexpr SlotsByName SortSlotsByName(const Descriptions& d) {
+  SlotsByName s{};
+  for (int i = 0; i < kEntryCount; ++i) {
+    int at = i;
+    for (; at > 0 && CompareNames(d.slot[s.slot[at - 1]].name, d.slot[i].name) > 0; --at)
+      s.slot[at] = s.slot[at - 1];
+    s.slot[at] = static_cast<int8_t>(i);
+  }
+  return s;
+}
+
+constexpr SlotsByName kSlotsByName = SortSlotsByName(kDescriptions);
+
 }  // namespace
 
 const EntryDescription (&EntryTable)[kEntryCount] = kDescriptions.slot;
 const EntryInvoke (&EntryInvokers)[kEntryCount] = kInvokers.slot;
 
 int FindEntry(const char* name) {
-  for (int slot = 0; slot < kEntryCount; ++slot) {
-    const char* a = EntryTable[slot].name;
-    const char* b = name;
-    while (*a != '\0' && *a == *b) ++a, ++b;
-    if (*a == '\0' && *b == '\0') return slot;
+  int lo = 0, hi = kEntryCount;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    const int slot = kSlotsByName.slot[mid];
+    const int order = CompareNames(EntryTable[slot].name, name);
+    if (order == 0) return slot;
+    if (order < 0) lo = mid + 1;
+    else hi = mid;
   }
   return -1;
 }

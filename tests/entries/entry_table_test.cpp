@@ -13,6 +13,7 @@ TEST_F(EntryTableTest, EveryNameFindsItsOwnSlot) {
   for (const EntryDescription& e : EntryTable) EXPECT_EQ(FindEntry(e.name), &e - EntryTable) << e.name;
   EXPECT_EQ(FindEntry("drawline"), -1);
   EXPECT_EQ(FindEntry("DriverInit"), -1);
+  for (const char* near : {"", "Draw", "DrawLineRelX", "AAA", "zzz"}) EXPECT_EQ(FindEntry(near), -1) << near;
   EXPECT_EQ(std::string(EntryTable[28].name), "DrawLine");
   EXPECT_EQ(EntryTable[32].argBytes, 18);
 }

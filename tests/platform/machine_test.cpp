@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <memory>
+
 #include "platform/platform.h"
 #include "platform/services.h"
 
@@ -175,6 +179,40 @@ TEST_F(MachineTest, A0xFF00RequestIsRefusedWhateverIsFree) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.ax, kErrorNoMemory);
   EXPECT_EQ(r.bx, pc.dos.LargestFree());
+}
+
+// A machine's first power-on clears nothing when nothing was written since it was made; any
+// write before it, by whatever way, must still be cleared.
+TEST(MachinePowerOn, ClearsWhateverWasWrittenBeforeIt) {
+  constexpr uint32_t kAt = 0x20000;  // in the free block, clear of DOS's chain
+  const FarPtr at{0x0000, kAt >> 4};
+  const std::function<void(Machine&)> writes[] = {
+      [](Machine&) {},
+      [](Machine& m) { m.Poke(kAt, 0x5A); },
+      [](Machine& m) { m.Memory()[kAt] = 0x5A; },
+      [&](Machine& m) { m.WriteByte(at, 0x5A); },
+      [&](Machine& m) { m.WriteWord(at, 0x5A5A); },
+      [&](Machine& m) { m.FillWords(at, 4, 0x5A5A); },
+      [&](Machine& m) {
+        m.adapter.Bank(0)[0] = 0x5A;
+        m.VideoToFar(at, 0, 1);
+      },
+      [&](Machine& m) {
+        m.EndDriverCall();  // opens all memory to the unchecked writes
+        m.WriteByte(at, 0x5A);
+      },
+      [](Machine& m) { m.dos.Format(Machine::kFirstMcb, static_cast<uint16_t>((kAt >> 4) + 1), 0xA000); },
+  };
+  for (size_t k = 0; k < std::size(writes); ++k) {
+    auto m = std::make_unique<Machine>();
+    writes[k](*m);
+    m->PowerOn();
+    EXPECT_EQ(m->Peek(kAt), 0) << "write " << k;
+    EXPECT_EQ(m->PeekWord(kAt + 4), 0) << "write " << k;
+    m->Poke(kAt, 0x77);
+    m->PowerOn();
+    EXPECT_EQ(m->Peek(kAt), 0) << "write " << k << ", second power-on";
+  }
 }
 
 TEST_F(MachineTest, BiosKeepsModePageAndCursor) {

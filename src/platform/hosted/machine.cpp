@@ -26,7 +26,9 @@ std::string Where(FarPtr p) { return Hex(p.segment, 4) + ":" + Hex(p.offset, 4);
 }  // namespace
 
 void Machine::PowerOn(const MachineOptions& options) {
-  std::memset(memory_, 0, sizeof memory_);
+  // DOS writes nothing before its chain is laid out, so an unformatted chain has not either.
+  if (!memoryClear_ || dos.Top() != 0) std::memset(memory_, 0, sizeof memory_);
+  memoryClear_ = false;  // the chain laid out below is in memory from now on
   adapter.PowerOn();
   dos.Format(kFirstMcb, kFirstFreeSegment, options.conventionalTop);
   dosStdout.clear();
@@ -57,6 +59,7 @@ void Machine::RefreshBlocks() {
 // While the driver runs, a run is taken at once only inside a cell or block already found
 // to hold one; outside a call nothing is checked, so all conventional memory is such a place.
 void Machine::ForgetRuns() {
+  memoryClear_ = false;
   lastWritable_ = lastReadable_ = driverRunning_ ? LinearRange{0, 0} : LinearRange{0, kVideoWindow};
 }
 
@@ -65,6 +68,7 @@ bool Machine::MayWrite(uint32_t linear) { return MayWriteRun(linear, 1); }
 bool Machine::InFreeBlock(uint32_t linear) { return !MayReadRun(linear, 1); }
 
 bool Machine::MayWriteRun(uint32_t linear, uint32_t bytes) {
+  memoryClear_ = false;
   if (lastWritable_.Holds(linear, bytes)) return true;
   for (const HostCell& c : writable_) {
     const LinearRange cell{c.linear, c.linear + c.bytes};
@@ -91,6 +95,7 @@ bool Machine::MayReadRun(uint32_t linear, uint32_t bytes) {
 }
 
 bool Machine::RunMayBeWritten(FarPtr p, uint32_t bytes) {
+  memoryClear_ = false;
   const uint32_t linear = Linear(p.segment, p.offset);
   // Only a run that stays in its segment and in conventional memory is taken whole.
   if (p.offset + bytes > 0x10000 || linear + bytes > kVideoWindow) return false;
@@ -113,6 +118,7 @@ uint8_t Machine::ReadByteChecked(FarPtr p) {
 }
 
 void Machine::WriteByteChecked(FarPtr p, uint8_t v) {
+  memoryClear_ = false;
   const uint32_t linear = Linear(p.segment, p.offset);
   if (linear >= kVideoWindow && linear < kVideoWindow + 0x10000) {
     VideoWrite(static_cast<uint16_t>(linear - kVideoWindow), v);

@@ -143,12 +143,19 @@ class Machine {
   uint16_t PeekWord(uint32_t linear) const {
     return static_cast<uint16_t>(Peek(linear) | (Peek(linear + 1) << 8));
   }
-  void Poke(uint32_t linear, uint8_t v) { memory_[linear & 0xFFFFF] = v; }
+  void Poke(uint32_t linear, uint8_t v) {
+    memoryClear_ = false;
+    memory_[linear & 0xFFFFF] = v;
+  }
   void PokeWord(uint32_t linear, uint16_t v) {
     Poke(linear, static_cast<uint8_t>(v));
     Poke(linear + 1, static_cast<uint8_t>(v >> 8));
   }
-  uint8_t* Memory() { return memory_; }
+  // Whoever holds the pointer may write anything: the memory no longer counts as clear.
+  uint8_t* Memory() {
+    memoryClear_ = false;
+    return memory_;
+  }
 
   // DOS services used by the harness itself (allocations are owned as asked).
   DosReply HostAllocate(uint16_t paragraphs, uint16_t owner) { return dos.Allocate(paragraphs, owner); }
@@ -198,6 +205,10 @@ class Machine {
   void Bios(platform::IntRegs& regs);
 
   bool driverRunning_ = false;
+  // True while memory holds only the zeros it was made with, so that the first power-on has
+  // nothing to clear. Whatever may write memory ends it for good: Poke and Memory(), the
+  // checked writes, and anything that opens a cell or block to the unchecked ones.
+  bool memoryClear_ = true;
   std::vector<HostCell> writable_;
   std::vector<BlockInfo> blocks_;  // the chain as last walked, for the access rules
   // The cell or block that last held a whole run, tried first; emptied when the rules change.
