@@ -97,9 +97,14 @@ int RunScriptCommand(const RunRequest& request, std::string_view text, Backend& 
   if (request.verbosity > 0)
     for (const std::string& w : script.warnings) err << w << "\n";
 
+  // Each call's activity costs a copy and a comparison of video memory; it is gathered only
+  // for what shows it: the report, the port log's call names, the frames and the summary.
   CallWatch watch(request.frames);
-  RunResult run = RunScriptUntilError(script, backend, request.pictures,
-                                      [&watch](const CallRecord& c, const Backend& b) { watch(c, b); });
+  const bool watched =
+      !request.report.empty() || request.portLogCalls || !request.frames.dir.empty() || request.verbosity > 0;
+  CallObserver observer;
+  if (watched) observer = [&watch](const CallRecord& c, const Backend& b) { watch(c, b); };
+  RunResult run = RunScriptUntilError(script, backend, request.pictures, observer);
   if (parseError && !run.error) run.error = parseError;
   if (run.error) err << run.error->what() << "\n";
 
