@@ -35,6 +35,9 @@ GM720_PLATFORM_API void FarWiden16(FarPtr p, int16_t lo, int16_t hi);
 GM720_PLATFORM_API uint8_t VideoRead(uint16_t offset);
 GM720_PLATFORM_API void VideoWrite(uint16_t offset, uint8_t v);
 GM720_PLATFORM_API void VideoFill(uint16_t offset, uint16_t count, uint8_t v);
+// One byte combined with `bits` in place: what VideoRead and VideoWrite do around an OR or XOR.
+GM720_PLATFORM_API void VideoOr8(uint16_t offset, uint8_t bits);
+GM720_PLATFORM_API void VideoXor8(uint16_t offset, uint8_t bits);
 GM720_PLATFORM_API void VideoOrRun(uint16_t offset, uint16_t count, uint8_t pattern);
 GM720_PLATFORM_API void VideoXorRun(uint16_t offset, uint16_t count, uint8_t pattern);
 GM720_PLATFORM_API void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count);

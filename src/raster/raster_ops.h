@@ -20,7 +20,8 @@ inline void WithRasterOp(Body body) {
 
 template <class Op>
 inline void Combine(uint16_t offset, uint8_t bits) {
-  platform::VideoWrite(offset, Op::Apply(platform::VideoRead(offset), bits));
+  if constexpr (std::is_same_v<Op, XorCombine>) platform::VideoXor8(offset, bits);
+  else platform::VideoOr8(offset, bits);
 }
 
 // `count` whole bytes of `pattern`, through the platform's block helpers.

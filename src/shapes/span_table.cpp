@@ -105,8 +105,13 @@ struct LiveRows {
   }
   [[gnu::always_inline]] void Enter(int32_t y, int32_t lo, int32_t hi) const {
     if (y < top || y > bottom) return;
+    EnterSetUp(y, lo, hi);
+  }
+  // Row y known to be one of them.
+  [[gnu::always_inline]] void EnterSetUp(int32_t y, int32_t lo, int32_t hi) const {
     platform::FarWiden16(Entry(segment, y - firstRow), static_cast<int16_t>(lo), static_cast<int16_t>(hi));
   }
+  bool HoldAll(int32_t y1, int32_t y2) const { return Min32(y1, y2) >= top && Max32(y1, y2) <= bottom; }
 };
 
 }  // namespace
@@ -126,6 +131,14 @@ struct LiveRows {
                                       int32_t dy) {
   if (!TableLive()) return;
   const LiveRows rows;
+  // A track wholly inside the rows set up, the usual case, needs no test for each point's row.
+  if (rows.HoldAll(ya, yb) && rows.HoldAll(ya + dy, yb + dy)) {
+    WalkEdgeRows(xa, ya, xb, yb, [&](int16_t y, int16_t lo, int16_t hi) {
+      rows.EnterSetUp(y, lo, hi);
+      rows.EnterSetUp(y + dy, lo + dx, hi + dx);
+    });
+    return;
+  }
   WalkEdgeRows(xa, ya, xb, yb, [&](int16_t y, int16_t lo, int16_t hi) {
     rows.Enter(y, lo, hi);
     rows.Enter(y + dy, lo + dx, hi + dx);

@@ -121,6 +121,14 @@ inline void VideoWrite(uint16_t offset, uint8_t v) {
   asm volatile("movb %1, %%gs:(%w0)" : : "b"(offset), "q"(v));
 }
 
+inline void VideoOr8(uint16_t offset, uint8_t bits) {
+  asm volatile("orb %1, %%gs:(%w0)" : : "b"(offset), "q"(bits) : "cc");
+}
+
+inline void VideoXor8(uint16_t offset, uint8_t bits) {
+  asm volatile("xorb %1, %%gs:(%w0)" : : "b"(offset), "q"(bits) : "cc");
+}
+
 // Whole bytes go as doubleword stores (on the adapter's bus as cheap as word stores): a byte
 // and a word first as needed to reach a multiple of four, so that no store crosses the end of
 // the window, then the doublewords, then a word and a byte for what is left.

@@ -30,6 +30,13 @@ inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
   sim::theMachine.VideoFill(offset, count, v);
 }
 
+inline void VideoOr8(uint16_t offset, uint8_t bits) {
+  VideoWrite(offset, static_cast<uint8_t>(VideoRead(offset) | bits));
+}
+inline void VideoXor8(uint16_t offset, uint8_t bits) {
+  VideoWrite(offset, static_cast<uint8_t>(VideoRead(offset) ^ bits));
+}
+
 inline void VideoOrRun(uint16_t offset, uint16_t count, uint8_t pattern) {
   sim::theMachine.VideoCombineRun<false>(offset, count, pattern);
 }
