@@ -99,11 +99,10 @@ inline NewViolations TakeNewViolations(const sim::Machine& m, size_t& taken, uin
 }
 
 inline std::vector<uint8_t> BothBanks(const sim::Machine& m) {
-  std::vector<uint8_t> bytes(2 * sim::AdapterModel::kBankBytes);
-  for (int bank = 0; bank < 2; ++bank) {
-    const uint8_t* b = m.adapter.Bank(bank);
-    std::copy(b, b + sim::AdapterModel::kBankBytes, bytes.begin() + bank * sim::AdapterModel::kBankBytes);
-  }
+  std::vector<uint8_t> bytes;
+  bytes.reserve(2 * sim::AdapterModel::kBankBytes);
+  for (int bank = 0; bank < 2; ++bank)
+    bytes.insert(bytes.end(), m.adapter.Bank(bank), m.adapter.Bank(bank) + sim::AdapterModel::kBankBytes);
   return bytes;
 }
 

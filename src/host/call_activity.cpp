@@ -1,19 +1,25 @@
 #include "host/call_activity.h"
 
 #include <bit>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 
 namespace gm720::host {
 
 uint32_t PixelsChanged(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
-  // Each bank holds two halves of 32 KB, and each half 100 displayed rows of 180 bytes.
+  // Each bank holds two halves of 32 KB, and each half 100 displayed rows of 180 bytes:
+  // compared eight bytes at a time, most of them alike after a call.
   constexpr size_t kHalf = 0x8000, kDisplayed = 100 * 180;
+  static_assert(kDisplayed % 8 == 0);
   uint32_t changed = 0;
   for (size_t half = 0; half < 4; ++half)
-    for (size_t i = half * kHalf; i < half * kHalf + kDisplayed; ++i) {
-      const unsigned x = before[i] ^ after[i];
-      changed += static_cast<uint32_t>(std::popcount((x | x >> 1) & 0x55u));  // a pixel is two bits
+    for (size_t i = half * kHalf; i < half * kHalf + kDisplayed; i += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, before.data() + i, 8);
+      std::memcpy(&b, after.data() + i, 8);
+      const uint64_t x = a ^ b;
+      if (x != 0) changed += static_cast<uint32_t>(std::popcount((x | x >> 1) & 0x5555555555555555u));  // two bits a pixel
     }
   return changed;
 }
