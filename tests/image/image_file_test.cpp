@@ -43,10 +43,11 @@ TEST_F(ImageFile, HeaderAsksForOneSegmentWithOneFixUpAndEntryAtOffsetZero) {
   ASSERT_EQ(mz.fixups.size(), 1u);
   EXPECT_EQ(mz.fixups[0], kNamePointerOffset + 2u);  // the name pointer's segment word
   EXPECT_EQ(Word(kNamePointerOffset + 2), 0);        // relative to the load segment
-  // The stack the header names lies inside the image.
+  // The stack the header names follows the load image, which need not carry its zeros, in
+  // the block the header's extra paragraphs ask a host for.
   const uint32_t stackTop = uint32_t{mz.stackSegment} * 16 + mz.stackPointer;
-  EXPECT_GT(stackTop, uint32_t{mz.stackSegment} * 16);
-  EXPECT_LE(stackTop, mz.loadImage.size());
+  EXPECT_GT(stackTop, mz.loadImage.size());
+  EXPECT_LE(stackTop, uint32_t{mz.BlockParagraphs()} * 16);
 }
 
 TEST_F(ImageFile, FirstBytesSitAtTheirFixedOffsets) {
@@ -83,13 +84,13 @@ TEST_F(ImageFile, CarriesNoEntryDescriptions) {
   EXPECT_EQ(bytes.find("scratchSegOut"), std::string::npos);
 }
 
-// R: the paragraph where the data begins, its paragraphs, and two to spare; the header's
+// R: the paragraph where the data begins, its paragraphs with the private stack after them
+// (the header's SS:SP is that paragraph and the stack's top), and two to spare; the header's
 // extra paragraphs make the block a host allocates that large.
 TEST_F(ImageFile, DriverInitReturnsTheResidentSizeOfThisLayout) {
   const emulated::MzFile& mz = *mz_;
   const uint16_t dataParagraph = mz.stackSegment;
-  const uint16_t expected =
-      static_cast<uint16_t>(dataParagraph + (mz.loadImage.size() - dataParagraph * 16u) / 16 + 2);
+  const uint16_t expected = static_cast<uint16_t>(dataParagraph + mz.stackPointer / 16 + 2);
   EXPECT_EQ(mz.BlockParagraphs(), expected);
 
   emulated::EmulatedPc pc(mz);

@@ -1,7 +1,7 @@
 /* The driver's DOS executable: a 32-byte MZ header, then the load image, one segment linked
- * at offset 0. The image carries every initial value: .bss and the private stack are part
- * of the loaded data, as zeros in the file. The offsets a host relies on are asserted here,
- * so a layout mistake is a link error.
+ * at offset 0. The image carries every initial value: .bss is part of the loaded data, as
+ * zeros in the file; only the private stack, which needs none, lies beyond it. The offsets
+ * a host relies on are asserted here, so a layout mistake is a link error.
  */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
@@ -58,13 +58,18 @@ SECTIONS
     gm720_image_end = .;
   }
 
+  /* The private stack follows the load image in memory but not in the file: a host gives it
+   * room with the header's extra paragraphs, and the resident size keeps it. */
+  .stack (NOLOAD) : { *(.stack) }
+
   .static_constructors : { *(.init_array*) *(.ctors*) *(.fini_array*) *(.dtors*) }
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }
 }
 
 gm720_file_bytes = gm720_mz_header_bytes + gm720_image_end;
-/* The paragraph where the data begins, its paragraphs, and two to spare. */
-gm720_resident_paragraphs = ABSOLUTE(gm720_data_start / 16 + (gm720_image_end - gm720_data_start) / 16 + 2);
+/* The paragraph where the data begins, its paragraphs with the stack after them, and two to
+ * spare. */
+gm720_resident_paragraphs = ABSOLUTE(gm720_data_start / 16 + (gm720_stack_top - gm720_data_start) / 16 + 2);
 
 ASSERT(SIZEOF(.mz) == gm720_mz_header_bytes, "the MZ header is two paragraphs")
 ASSERT(gm720_image_start == 0x0000, "the jump to DriverInit is at 0")
@@ -76,6 +81,7 @@ ASSERT(gm720_code_start == 0x00DB, "the code begins at 0xDB")
 ASSERT(gm720_driver_init_thunk == 0x00DB, "DriverInit's way in begins the code")
 ASSERT(gm720_state == ALIGN(gm720_driver_name_end, 32), "the DriverState follows the name")
 ASSERT(gm720_driver_name == gm720_info + 16, "the name follows the DriverInfo")
-ASSERT(gm720_stack_top <= gm720_image_end, "the private stack lies inside the image")
-ASSERT(gm720_image_end <= 0x10000, "the image fits one segment")
+ASSERT(gm720_stack_bottom == gm720_image_end, "the private stack follows the load image")
+ASSERT(gm720_stack_top <= gm720_resident_paragraphs * 16, "the resident size keeps the private stack")
+ASSERT(gm720_stack_top <= 0x10000, "the image and its stack fit one segment")
 ASSERT(SIZEOF(.static_constructors) == 0, "the image needs no static constructors")

@@ -47,9 +47,8 @@ gm720_thunk_common:
     movw $gm720_video_segment, %bx   /* the header's copy of the window's segment */
     movw %bx, %gs
 
-    movzwl %ax, %eax
-    pushl $arg_words
-    pushl %eax
+    movzwl %ax, %eax                /* the slot and the words, in EAX and EDX (regparm) */
+    movl $arg_words, %edx
     calll gm720_enter_core
 
     movl %eax, %edx                 /* AL, AX or DX:AX, whichever the entry returns */
@@ -90,7 +89,9 @@ host_edi:   .long 0
 host_ebp:   .long 0
 arg_words:  .space 18
 
-    .section .bss.stack, "aw", @nobits
+    /* Not in the file: the linker script puts it after the load image, in the memory the
+     * header's extra paragraphs and the resident size count. */
+    .section .stack, "aw", @nobits
     .balign 16
     .globl gm720_stack_bottom, gm720_stack_top
 gm720_stack_bottom:
