@@ -149,6 +149,11 @@ int CompileTable(const std::string& scriptPath, const std::string& output) {
     switch (s.kind) {
       case StatementKind::Png:
       case StatementKind::Pgm: continue;  // pictures are the runner's business under DOSBox
+      case StatementKind::DosRefuse:
+      case StatementKind::DosRefuseSize:
+      case StatementKind::DosGrant:
+      case StatementKind::BiosReports:
+        throw ScriptError(scriptPath, s.line, "faults are planted in the simulated PC alone, not in DOSBox's DOS");
       case StatementKind::BiosMode:
         t.Byte(3);
         t.Word(static_cast<uint16_t>(s.line));

@@ -42,6 +42,8 @@ void EmulatedBackend::SetBiosMode(uint8_t mode, uint8_t page) {
   pc_.Machine().Interrupt(0x10, regs);
 }
 
+void EmulatedBackend::Plant(const sim::Fault& fault) { pc_.Machine().Plant(fault); }
+
 uint8_t EmulatedBackend::Peek(uint32_t linear) const { return pc_.Machine().Peek(linear); }
 void EmulatedBackend::Poke(uint32_t linear, uint8_t value) { pc_.Machine().Poke(linear, value); }
 

@@ -23,6 +23,7 @@ class EmulatedBackend : public Backend {
   std::string DosStdout() const override;
   void LoadImage(uint16_t segment) override;
   void SetBiosMode(uint8_t mode, uint8_t page) override;
+  void Plant(const sim::Fault& fault) override;
   uint8_t Peek(uint32_t linear) const override;
   void Poke(uint32_t linear, uint8_t value) override;
   CallOutcome DriverInit(FarPtr record, const std::vector<sim::HostCell>& writable) override;

@@ -64,6 +64,11 @@ void TwinBackend::SetBiosMode(uint8_t mode, uint8_t page) {
   b_.SetBiosMode(mode, page);
 }
 
+void TwinBackend::Plant(const sim::Fault& fault) {
+  a_.Plant(fault);
+  b_.Plant(fault);
+}
+
 void TwinBackend::Poke(uint32_t linear, uint8_t value) {
   a_.Poke(linear, value);
   b_.Poke(linear, value);

@@ -32,6 +32,7 @@ class TwinBackend : public Backend {
   std::string DosStdout() const override { return a_.DosStdout(); }
   void LoadImage(uint16_t segment) override;
   void SetBiosMode(uint8_t mode, uint8_t page) override;
+  void Plant(const sim::Fault& fault) override;
   uint8_t Peek(uint32_t linear) const override { return a_.Peek(linear); }
   void Poke(uint32_t linear, uint8_t value) override;
   void PokeBytes(uint32_t linear, const uint8_t* bytes, size_t n) override;

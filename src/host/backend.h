@@ -132,6 +132,9 @@ class Backend {
   // The host's own video BIOS calls: set mode (00h), then select the page (05h).
   virtual void SetBiosMode(uint8_t mode, uint8_t page) = 0;
 
+  // A fault for DOS or the video BIOS to show the driver from now on (sim::Fault).
+  virtual void Plant(const sim::Fault& fault) = 0;
+
   // --- conventional memory, unwatched (the host's own accesses) ---------------------------
   virtual uint8_t Peek(uint32_t linear) const = 0;
   virtual void Poke(uint32_t linear, uint8_t value) = 0;

@@ -69,6 +69,8 @@ void HostedBackend::SetBiosMode(uint8_t mode, uint8_t page) {
   pc().Interrupt(0x10, regs);
 }
 
+void HostedBackend::Plant(const sim::Fault& fault) { pc().Plant(fault); }
+
 uint8_t HostedBackend::Peek(uint32_t linear) const { return pc().Peek(linear); }
 void HostedBackend::Poke(uint32_t linear, uint8_t value) { pc().Poke(linear, value); }
 

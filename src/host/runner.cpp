@@ -76,6 +76,12 @@ class Runner {
         be_.SetBiosMode(static_cast<uint8_t>(s.a), static_cast<uint8_t>(s.b));
         break;
       case StatementKind::LargestFree: LargestFree(s); break;
+      case StatementKind::DosRefuse: be_.Plant(sim::Fault{sim::Fault::RefuseRequest, s.a}); break;
+      case StatementKind::DosRefuseSize: be_.Plant(sim::Fault{sim::Fault::RefuseSize, s.a}); break;
+      case StatementKind::DosGrant: be_.Plant(sim::Fault{sim::Fault::GrantRequest, s.a}); break;
+      case StatementKind::BiosReports:
+        be_.Plant(sim::Fault{sim::Fault::ReportMode, s.a, static_cast<uint8_t>(s.b)});
+        break;
       case StatementKind::Png:
       case StatementKind::Pgm: {
         const Screen screen = DecodeScreen(be_.VideoMemory());

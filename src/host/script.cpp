@@ -326,10 +326,26 @@ Statement ParseDirective(const LineParser& p, const std::vector<Token>& tokens) 
     if (tokens[1].text.empty()) p.Fail(name + ": empty file name");
     s.kind = name == "@png" ? StatementKind::Png : StatementKind::Pgm;
     s.file = tokens[1].text;
+  } else if (name == "@dos-refuse" || name == "@dos-grant") {
+    if (given != 1) p.Fail(name + " takes the number of the DOS memory request, 1 for the next");
+    s.kind = name == "@dos-refuse" ? StatementKind::DosRefuse : StatementKind::DosGrant;
+    s.a = p.Bounded(tokens[1], name + ": request", 1, 65535);
+  } else if (name == "@dos-refuse-size") {
+    if (given != 1) p.Fail("@dos-refuse-size takes one size in paragraphs");
+    s.kind = StatementKind::DosRefuseSize;
+    s.a = p.Bounded(tokens[1], "@dos-refuse-size: paragraphs", 0, 65535);
+  } else if (name == "@bios-reports") {
+    if (given < 1 || given > 2) p.Fail("@bios-reports takes a mode and an optional page");
+    s.kind = StatementKind::BiosReports;
+    s.a = p.Bounded(tokens[1], "@bios-reports: mode", 0, 255);
+    s.b = given == 2 ? p.Bounded(tokens[2], "@bios-reports: page", 0, 255) : 0;
   } else {
-    const std::string near = NearestName(name, {"@bios-mode", "@largest-free", "@png", "@pgm"});
-    p.Fail("unknown directive '" + Excerpt(name) + "'" +
-           (near.empty() ? " (@bios-mode, @largest-free, @png, @pgm)" : " (did you mean " + near + "?)"));
+    const std::vector<std::string> directives = {"@bios-mode", "@largest-free", "@png", "@pgm", "@dos-refuse",
+                                                 "@dos-refuse-size", "@dos-grant", "@bios-reports"};
+    const std::string near = NearestName(name, directives);
+    std::string all;
+    for (const std::string& d : directives) all += (all.empty() ? "" : ", ") + d;
+    p.Fail("unknown directive '" + Excerpt(name) + "'" + (near.empty() ? " (" + all + ")" : " (did you mean " + near + "?)"));
   }
   return s;
 }
@@ -391,6 +407,10 @@ std::string StatementText(const Statement& s) {
     case StatementKind::LargestFree: return "@largest-free " + std::to_string(s.a);
     case StatementKind::Png: return "@png " + s.file;
     case StatementKind::Pgm: return "@pgm " + s.file;
+    case StatementKind::DosRefuse: return "@dos-refuse " + std::to_string(s.a);
+    case StatementKind::DosRefuseSize: return "@dos-refuse-size " + std::to_string(s.a);
+    case StatementKind::DosGrant: return "@dos-grant " + std::to_string(s.a);
+    case StatementKind::BiosReports: return "@bios-reports " + std::to_string(s.a) + " " + std::to_string(s.b);
     case StatementKind::Call: break;
   }
   const EntryDescription& spec = EntryTable[s.slot];

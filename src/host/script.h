@@ -5,6 +5,7 @@
 //   EntryName arg arg ...      arguments leftmost first, as in the EntryTable
 //   DriverInit SIGNATURE [OFFSET8]
 //   @bios-mode M [P]   @largest-free N   @png FILE   @pgm FILE
+//   @dos-refuse N   @dos-refuse-size P   @dos-grant N   @bios-reports M [P]   (planted faults)
 //
 // Arguments: a number (-32768 to 65535, decimal or 0x hex; 0 to 255 for a byte parameter,
 // or word:N to push a whole word where the entry reads only its low byte); for a
@@ -51,14 +52,18 @@ struct Argument {
   FarPtr pointer;
 };
 
-enum class StatementKind : uint8_t { Call, DriverInit, BiosMode, LargestFree, Png, Pgm };
+enum class StatementKind : uint8_t {
+  Call, DriverInit, BiosMode, LargestFree, Png, Pgm,
+  DosRefuse, DosRefuseSize, DosGrant, BiosReports,  // faults planted in the simulated PC
+};
 
 struct Statement {
   int line = 0;  // 0 for the DriverInit the harness adds itself
   StatementKind kind = StatementKind::Call;
   int slot = -1;               // Call
   std::vector<Argument> args;  // Call, one per parameter of the slot
-  uint16_t a = 0, b = 0;       // DriverInit: signature, offset 8; @bios-mode: mode, page; @largest-free: N
+  uint16_t a = 0, b = 0;       // DriverInit: signature, offset 8; @bios-mode, @bios-reports: mode,
+                               // page; the other directives: their number
   std::string file;            // @png, @pgm
 };
 

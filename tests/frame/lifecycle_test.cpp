@@ -133,6 +133,45 @@ TEST_F(LifecycleTest, OpeningWithoutRoomForTheTableStillSucceedsOnTheScratchBuff
   EXPECT_EQ(state.graphicsOn, 0xFF);
 }
 
+// Every way of failing gives back what was taken on the way: DOS's chain is exactly as it
+// was, and the host learns of the failure from the status and from no segment reported.
+// Requests are counted from the planted fault: 1 the probe, 2 the filler, 3 the wanted block.
+TEST_F(LifecycleTest, EveryFailedAllocationLeavesTheChainAsItWasAndSaysSo) {
+  const struct { const char* path; uint16_t maxZoom; sim::Fault fault; } cases[] = {
+      {"ZoomTable: the probe granted", 2, {sim::Fault::GrantRequest, 1}},
+      {"ZoomTable: the filler refused", 2, {sim::Fault::RefuseRequest, 2}},
+      {"ZoomTable: the filler granted, the table refused", 2, {sim::Fault::RefuseRequest, 3}},
+      {"ScratchBuffer: the probe granted", 1, {sim::Fault::GrantRequest, 1}},
+      {"ScratchBuffer: the filler refused", 1, {sim::Fault::RefuseRequest, 2}},
+      {"ScratchBuffer: the filler granted, the buffer refused", 1, {sim::Fault::RefuseSize, kScratchParagraphs}},
+  };
+  for (const auto& c : cases) {
+    Boot();
+    const std::vector<sim::BlockInfo> before = Blocks();
+    pc.Plant(c.fault);
+    EXPECT_EQ(Allocate(c.maxZoom), 8) << c.path;
+    const std::vector<sim::BlockInfo> after = Blocks();
+    ASSERT_EQ(after.size(), before.size()) << c.path;
+    for (size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(after[i].segment, before[i].segment) << c.path;
+      EXPECT_EQ(after[i].paragraphs, before[i].paragraphs) << c.path;
+      EXPECT_EQ(after[i].owner, before[i].owner) << c.path;
+    }
+    EXPECT_EQ(CellWord(scratchOut), 0xCCCC) << c.path;
+    EXPECT_EQ(state.zoomTableSegment, 0) << c.path;
+    EXPECT_EQ(Call("GetScratchBuffer").dx, 0) << c.path;
+  }
+
+  // DriverInit's shrink of the image block, refused: the block keeps its size and the
+  // resident size reported is the same.
+  Boot();
+  const std::vector<sim::BlockInfo> before = Blocks();
+  pc.Plant(sim::Fault{sim::Fault::RefuseRequest, 1});
+  EXPECT_EQ(Init(kSignatureLoud), 0x4D0);
+  EXPECT_EQ(Blocks().size(), before.size());
+  EXPECT_EQ(BlockAt(imageSegment)->paragraphs, kImageParagraphs);
+}
+
 TEST_F(LifecycleTest, DamagedChainReportsDosError7ForTheScratchBuffer) {
   const sim::BlockInfo last = Blocks().back();
   pc.Poke(uint32_t{last.segment - 1u} << 4, 'X');

@@ -269,6 +269,24 @@ TEST(ScriptRun, LargestFreeLeavesExactlyThatMuchAboveAHostFiller) {
   EXPECT_EQ(blocks[3]["paragraphs"], 0x600 - 0x4D0 - 1);
 }
 
+// Planted faults count the driver's own DOS requests only, from their line on.
+TEST(ScriptRun, PlantedFaultsReachTheDriversRequests) {
+  const Ran r = RunText(
+      "@bios-reports 0x13 2\n"
+      "@dos-refuse 2\n"
+      "@largest-free 0x3000\n"            // the host's own requests are not counted
+      "@dos-refuse 5\n"
+      "OpenGraphics out 1 out\n"          // the ScratchBuffer's filler refused twice: by the
+                                          // allocation, then by the mode set (requests 4 to 6)
+      "OpenGraphics out 1 out\n"          // granted now
+      "CloseGraphics\n");                 // back to the mode the BIOS reported at the opening
+  EXPECT_EQ(r.report["calls"][1]["out"]["status"], 8);
+  EXPECT_EQ(r.report["calls"][2]["out"]["status"], 0);
+  EXPECT_EQ(r.report["bios"]["mode"], 0x13);
+  EXPECT_EQ(r.report["bios"]["page"], 2);
+  EXPECT_EQ(r.report["dos"]["largestFree"], 0x3000);
+}
+
 TEST(ScriptRun, RunTimeErrorsNameTheLine) {
   struct Case {
     const char* text;

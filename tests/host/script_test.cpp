@@ -94,6 +94,19 @@ TEST(ScriptParse, DriverInitAndDirectives) {
   EXPECT_EQ(s.statements[5].kind, StatementKind::Pgm);
 }
 
+TEST(ScriptParse, PlantedFaultsParseAndPrintBack) {
+  const char* lines[] = {"@dos-refuse 3", "@dos-refuse-size 1024", "@dos-grant 1", "@bios-reports 19 5"};
+  const StatementKind kinds[] = {StatementKind::DosRefuse, StatementKind::DosRefuseSize, StatementKind::DosGrant,
+                                 StatementKind::BiosReports};
+  for (int i = 0; i < 4; ++i) {
+    const Script s = Parse(std::string(lines[i]) + "\n");
+    ASSERT_EQ(s.statements.size(), 1u);
+    EXPECT_EQ(s.statements[0].kind, kinds[i]) << lines[i];
+    EXPECT_EQ(StatementText(s.statements[0]), lines[i]);
+  }
+  EXPECT_EQ(Parse("@bios-reports 7\n").statements[0].b, 0);
+}
+
 struct BadLine {
   const char* text;
   int line;
@@ -156,6 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"@bios-mode 256\n", 1, "out of range (0 to 255)"},
         BadLine{"@bios-mode 3 8\n", 1, "out of range (0 to 7)"},
         BadLine{"@largest-free -1\n", 1, "out of range"}, BadLine{"@png\n", 1, "@png takes one file name"},
+        BadLine{"@dos-refuse 0\n", 1, "out of range (1 to 65535)"},
+        BadLine{"@dos-grant\n", 1, "@dos-grant takes the number of the DOS memory request"},
+        BadLine{"@dos-refuse-size 1 2\n", 1, "takes one size in paragraphs"},
+        BadLine{"@bios-reports 3 256\n", 1, "out of range (0 to 255)"},
         BadLine{"@frame 1\n", 1, "unknown directive '@frame' (@bios-mode"},
         BadLine{"@pngg a.png\n", 1, "unknown directive '@pngg' (did you mean @png?)"},
         BadLine{"MoveTo \x01\xFF 0\n", 1, "expected a number, got '\\x01\\xFF'"}));

@@ -215,6 +215,51 @@ TEST(MachinePowerOn, ClearsWhateverWasWrittenBeforeIt) {
   }
 }
 
+TEST_F(MachineTest, PlantedDosFaultsHitTheChosenRequest) {
+  const uint16_t largest = pc.dos.LargestFree();
+  pc.Plant(Fault{Fault::RefuseRequest, 2});
+  EXPECT_TRUE(platform::DosAllocate(0x10).ok);
+  const platform::DosOutcome second = platform::DosAllocate(0x10);
+  EXPECT_FALSE(second.ok);
+  EXPECT_EQ(second.ax, kErrorNoMemory);
+  EXPECT_EQ(second.bx, largest - 0x11);  // the truth about what is free
+  EXPECT_TRUE(platform::DosAllocate(0x10).ok);  // only that one
+
+  // A resize counts as a request; a refused one leaves the block as it was.
+  pc.Plant(Fault{Fault::RefuseRequest, 1});
+  platform::DosResize(image, 0x100);
+  std::vector<BlockInfo> blocks;
+  pc.dos.Walk(blocks);
+  EXPECT_EQ(blocks[2].paragraphs, 0x600);
+
+  pc.Plant(Fault{Fault::RefuseSize, 0x20});
+  EXPECT_TRUE(platform::DosAllocate(0x21).ok);
+  EXPECT_FALSE(platform::DosAllocate(0x20).ok);
+  EXPECT_TRUE(platform::DosAllocate(0x20).ok);  // the next of that size only
+}
+
+TEST_F(MachineTest, APlantedGrantGivesTheLargestFreeBlockForARequestTooLarge) {
+  const uint16_t largest = pc.dos.LargestFree();
+  pc.Plant(Fault{Fault::GrantRequest, 2});
+  EXPECT_FALSE(platform::DosAllocate(0xFF00).ok);
+  const platform::DosOutcome granted = platform::DosAllocate(0xFF00);
+  ASSERT_TRUE(granted.ok);
+  EXPECT_EQ(pc.dos.LargestFree(), 0);
+  platform::DosFree(granted.ax);
+  EXPECT_EQ(pc.dos.LargestFree(), largest);
+  EXPECT_FALSE(platform::DosAllocate(0xFF00).ok);
+}
+
+TEST_F(MachineTest, APlantedModeIsWhatTheBiosReports) {
+  pc.Plant(Fault{Fault::ReportMode, 0x13, 5});
+  const platform::BiosMode m = platform::BiosGetMode();
+  EXPECT_EQ(m.mode, 0x13);
+  EXPECT_EQ(m.page, 5);
+  EXPECT_EQ(pc.biosMode, 3);  // what was set stays set
+  pc.PowerOn();
+  EXPECT_EQ(platform::BiosGetMode().mode, 3);
+}
+
 TEST_F(MachineTest, BiosKeepsModePageAndCursor) {
   pc.PowerOn(MachineOptions{0xA000, 7, 3});
   const platform::BiosMode m = platform::BiosGetMode();

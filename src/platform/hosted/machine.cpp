@@ -1,5 +1,6 @@
 #include "platform/hosted/machine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -43,7 +44,22 @@ void Machine::PowerOn(const MachineOptions& options) {
   violationCount = 0;
   driverRunning_ = false;
   writable_.clear();
+  memoryRequests_ = 0;
+  faults_ = {};
   RefreshBlocks();
+}
+
+void Machine::Plant(const Fault& fault) {
+  switch (fault.kind) {
+    case Fault::RefuseRequest: faults_.refused.push_back(memoryRequests_ + fault.value); break;
+    case Fault::GrantRequest: faults_.granted.push_back(memoryRequests_ + fault.value); break;
+    case Fault::RefuseSize: faults_.refusedSizes.push_back(fault.value); break;
+    case Fault::ReportMode:
+      faults_.reportMode = true;
+      faults_.reportedMode = static_cast<uint8_t>(fault.value);
+      faults_.reportedPage = fault.page;
+      break;
+  }
 }
 
 void Machine::Violation(const std::string& what) {
@@ -231,9 +247,9 @@ void Machine::Dos(platform::IntRegs& regs) {
       }
       return;
     }
-    case 0x48: reply = dos.Allocate(regs.bx, owner); break;
+    case 0x48: reply = MemoryRequest(regs.bx, 0, owner, true); break;
     case 0x49: reply = dos.Free(regs.es); break;
-    case 0x4A: reply = dos.Resize(regs.es, regs.bx); break;
+    case 0x4A: reply = MemoryRequest(regs.bx, regs.es, owner, false); break;
     default: Violation("unexpected DOS function " + Hex(function, 2) + "h"); return;
   }
   regs.carry = !reply.ok;
@@ -242,13 +258,31 @@ void Machine::Dos(platform::IntRegs& regs) {
   RefreshBlocks();
 }
 
+DosReply Machine::MemoryRequest(uint16_t paragraphs, uint16_t resizedSegment, uint16_t owner, bool allocate) {
+  const uint64_t n = ++memoryRequests_;
+  const auto strikes = [](auto& planted, auto value) {
+    const auto at = std::find(planted.begin(), planted.end(), value);
+    if (at == planted.end()) return false;
+    planted.erase(at);
+    return true;
+  };
+  const bool byNumber = strikes(faults_.refused, n);
+  if (byNumber || strikes(faults_.refusedSizes, paragraphs)) return DosReply{false, kErrorNoMemory, dos.LargestFree()};
+  DosReply reply = allocate ? dos.Allocate(paragraphs, owner) : dos.Resize(resizedSegment, paragraphs);
+  if (strikes(faults_.granted, n) && allocate && !reply.ok && reply.ax == kErrorNoMemory && reply.bx > 0)
+    reply = dos.Allocate(reply.bx, owner);
+  return reply;
+}
+
 void Machine::Bios(platform::IntRegs& regs) {
   const uint8_t function = static_cast<uint8_t>(regs.ax >> 8);
   switch (function) {
     case 0x0F: {
-      const uint8_t columns = (biosMode == 0 || biosMode == 1) ? 40 : 80;
-      regs.ax = static_cast<uint16_t>((columns << 8) | biosMode);
-      regs.bx = static_cast<uint16_t>((biosPage << 8) | (regs.bx & 0xFF));
+      const uint8_t mode = faults_.reportMode ? faults_.reportedMode : biosMode;
+      const uint8_t page = faults_.reportMode ? faults_.reportedPage : biosPage;
+      const uint8_t columns = (mode == 0 || mode == 1) ? 40 : 80;
+      regs.ax = static_cast<uint16_t>((columns << 8) | mode);
+      regs.bx = static_cast<uint16_t>((page << 8) | (regs.bx & 0xFF));
       break;
     }
     case 0x00:

@@ -36,6 +36,24 @@ struct MachineOptions {
   uint8_t biosPage = 0;
 };
 
+// Faults planted in the DOS and video BIOS services, so that the driver's answers to them
+// can be tested: no PC refuses the driver's ordinary requests on cue, or grants the request
+// for 0xFF00 paragraphs it relies on being refused. DOS memory requests are the driver's
+// allocations (48h) and resizes (4Ah), counted from 1 after the fault is planted; faults
+// planted one after another all wait for their request.
+struct Fault {
+  enum Kind : uint8_t {
+    RefuseRequest,      // the `value`th request is refused for want of memory
+    RefuseSize,         // the next request for `value` paragraphs is refused
+    GrantRequest,       // the `value`th request, if refused for want of memory, is given the
+                        // largest free block instead (a DOS that grants what it lacks)
+    ReportMode,         // from now on BIOS 0Fh reports mode `value` and page `page`
+  };
+  Kind kind;
+  uint16_t value;
+  uint8_t page = 0;
+};
+
 // A range of host memory the running entry is allowed to write.
 struct HostCell {
   uint32_t linear;
@@ -96,6 +114,7 @@ class Machine {
   void FarToVideo(uint16_t offset, FarPtr src, uint16_t count);
   void Interrupt(uint8_t vector, platform::IntRegs& regs);
   void NoteVideoWriteOutside(uint16_t offset);
+  void Plant(const Fault& fault);
 
   // Video memory through the window. Kept inline: they are on every pixel path.
   uint8_t VideoRead(uint16_t offset) {
@@ -177,6 +196,13 @@ class Machine {
   uint64_t violationCount = 0;
 
  private:
+  // Faults wait side by side until their request comes; each strikes once.
+  struct PlantedFaults {
+    std::vector<uint64_t> refused, granted;  // request numbers since power-on
+    std::vector<uint16_t> refusedSizes;
+    bool reportMode = false;
+    uint8_t reportedMode = 0, reportedPage = 0;
+  };
   static constexpr uint16_t kDisplayedHalfBytes = 100 * 180;
 
   // True when the run lies wholly in the displayed rows of one half of the window.
@@ -202,6 +228,7 @@ class Machine {
   void RefreshBlocks();
   void ForgetRuns();
   void Dos(platform::IntRegs& regs);
+  DosReply MemoryRequest(uint16_t paragraphs, uint16_t resizedSegment, uint16_t owner, bool allocate);
   void Bios(platform::IntRegs& regs);
 
   bool driverRunning_ = false;
@@ -214,6 +241,8 @@ class Machine {
   // The cell or block that last held a whole run, tried first; emptied when the rules change.
   LinearRange lastWritable_{0, 0};
   LinearRange lastReadable_{0, 0};
+  uint64_t memoryRequests_ = 0;
+  PlantedFaults faults_;
 };
 
 // The one machine the hosted platform functions act on.
