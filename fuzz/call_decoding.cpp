@@ -1,0 +1,375 @@
+#include "fuzz/call_decoding.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "frame/entry_table.h"
+#include "frame/lifecycle.h"
+#include "host/host_memory.h"
+#include "platform/hosted/machine.h"
+
+namespace gm720::fuzz {
+
+namespace {
+
+using host::ArgForm;
+using host::Argument;
+using host::Script;
+using host::Statement;
+using host::StatementKind;
+
+// The words where the driver's arithmetic turns: the screen's edges, the powers of two, the
+// 16-bit halves and thirds, and the signed extremes.
+constexpr std::array<int32_t, 64> kEdgeWords = {
+    0,      1,      2,      3,      4,      5,      6,      7,      8,      9,     10,    11,   12,
+    15,     16,     17,     31,     32,     63,     64,     100,    127,    128,   255,   256,  359,
+    360,    399,    400,    719,    720,    1000,   1023,   1024,   4095,   4096,  8191,  8192, 16383,
+    16384,  21845,  21846,  32766,  32767,  -32768, -32767, -21846, -21845, -16385, -16384, -10000,
+    -1024,  -1000,  -720,   -400,   -256,   -100,   -16,    -8,     -4,     -3,     -2,    -1};
+
+constexpr std::string_view kCannedTexts[] = {
+    "",
+    "Hello",
+    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~",
+    "\x01",                            // one character up to a space: an alternate-glyph prefix
+    "\x01\x02\x1F\x7F\x80\x81\xFE\xFF",  // control and high bytes
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",  // 255 wide characters
+};
+constexpr size_t kCannedCount = sizeof kCannedTexts / sizeof kCannedTexts[0];
+
+// Where a hostile host aims a far pointer. The host block is the first free DOS block;
+// the image block and the buffers lie where the runner and the driver put them in a
+// machine without @largest-free (the ScratchBuffer alone, or below a ZoomTable for zoom 4).
+enum SegmentClass : uint8_t {
+  kHostBlock, kImageBlock, kScratchAlone, kScratchBelowTable, kZoomTable, kVideoWindow, kTextMemory,
+  kVectors, kBiosData, kRom, kTopSegment, kLastParagraph, kInHostBlock, kHostBlockMcb, kLiteralSegment,
+  kSegmentClasses = 16,  // the last class is a literal too
+};
+
+constexpr uint16_t kHostSegment = sim::Machine::kFirstFreeSegment;
+constexpr uint16_t kTop = 0xA000;
+constexpr uint16_t kZoom4Table = static_cast<uint16_t>(kTop - 1 - 361);  // 361 paragraphs for zoom 4
+
+uint16_t FixedSegment(uint8_t c) {
+  switch (c) {
+    case kHostBlock: return kHostSegment;
+    case kScratchAlone: return static_cast<uint16_t>(kTop - 1 - kScratchParagraphs);
+    case kScratchBelowTable: return static_cast<uint16_t>(kZoom4Table - 2 - kScratchParagraphs);
+    case kZoomTable: return kZoom4Table;
+    case kVideoWindow: return 0xA000;
+    case kTextMemory: return 0xB800;
+    case kVectors: return 0x0000;
+    case kBiosData: return 0x0040;
+    case kRom: return 0xF000;
+    case kTopSegment: return 0xFFFF;
+    case kLastParagraph: return static_cast<uint16_t>(kTop - 1);
+    case kHostBlockMcb: return static_cast<uint16_t>(kHostSegment - 1);
+    default: return 0;
+  }
+}
+
+enum OffsetClass : uint8_t {
+  kDataOffset, kZeroOffset, kLastByte, kLastWord, kLastParagraphOffset, kLiteralOffset, kMiddle, kParagraphs,
+};
+
+constexpr uint16_t FixedOffset(uint8_t c) {
+  switch (c) {
+    case kDataOffset: return host::kCallDataOffset;
+    case kLastByte: return 0xFFFF;
+    case kLastWord: return 0xFFFE;
+    case kLastParagraphOffset: return 0xFFF0;
+    case kMiddle: return 0x8000;
+    default: return 0;
+  }
+}
+
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+  bool ok() const { return ok_; }
+  bool AtEnd() const { return p_ >= end_; }
+
+  uint8_t Byte() {
+    if (p_ >= end_) {
+      ok_ = false;
+      return 0;
+    }
+    return *p_++;
+  }
+  uint16_t Word() {
+    const uint8_t lo = Byte();
+    return static_cast<uint16_t>(lo | Byte() << 8);
+  }
+
+ private:
+  const uint8_t* p_;
+  const uint8_t* end_;
+  bool ok_ = true;
+};
+
+uint16_t Number(Reader& in) {
+  const uint8_t tag = in.Byte();
+  if (tag < 0x40) return static_cast<uint16_t>(kEdgeWords[tag]);
+  if (tag < 0x60) return in.Byte();
+  if (tag < 0x80) return static_cast<uint16_t>(-1 - in.Byte());
+  if (tag < 0xC0) return in.Word();
+  return static_cast<uint16_t>((tag - 0xC0) << 8 | in.Byte());
+}
+
+std::vector<uint8_t> Canned(uint8_t choice, ArgKind kind) {
+  const std::string_view text = kCannedTexts[choice % kCannedCount];
+  std::vector<uint8_t> bytes;
+  if (kind == ArgKind::CountedString) bytes.push_back(static_cast<uint8_t>(text.size()));
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  if (kind != ArgKind::CountedString) bytes.push_back(0);
+  return bytes;
+}
+
+// An item's size as the runner will lay it, and no more than one segment holds.
+size_t Length(Reader& in) {
+  const uint8_t n = in.Byte();
+  return n == 0xFF ? std::min<size_t>(in.Word(), host::kMaxCallData) : n;
+}
+
+Argument Pointer(Reader& in, ArgKind kind, bool& atImage) {
+  Argument a;
+  const uint8_t tag = in.Byte();
+  const uint8_t c = tag % 8;
+  const bool out = host::OutCellBytes(kind) != 0;
+  if (c >= 5) {
+    a.form = ArgForm::RawPointer;
+    const uint8_t s = in.Byte() % kSegmentClasses;
+    atImage = s == kImageBlock;  // its segment is known once all the call data is
+    a.pointer.segment = s == kInHostBlock ? static_cast<uint16_t>(kHostSegment + in.Byte())
+                        : s >= kLiteralSegment ? in.Word()
+                                               : FixedSegment(s);
+    const uint8_t o = in.Byte() % 8;
+    a.pointer.offset = o == kLiteralOffset ? in.Word()
+                       : o == kParagraphs   ? static_cast<uint16_t>(in.Byte() << 4)
+                                            : FixedOffset(o);
+  } else if (out) {
+    a.form = ArgForm::Out;
+    a.outBytes = host::OutCellBytes(kind);
+  } else if (c == 4) {
+    a.form = ArgForm::Data;
+    a.data = Canned(in.Byte(), kind);
+  } else if (c == 3) {
+    a.form = ArgForm::Data;
+    const size_t n = std::min<size_t>(in.Word(), host::kMaxCallData);
+    const size_t k = in.Byte() % 16 + 1;
+    std::vector<uint8_t> pattern(k);
+    for (uint8_t& b : pattern) b = in.Byte();
+    a.data.resize(n);
+    for (size_t i = 0; i < n; ++i) a.data[i] = pattern[i % k];
+  } else {
+    a.form = ArgForm::Data;
+    a.data.resize(Length(in));
+    for (uint8_t& b : a.data) b = in.Byte();
+  }
+  return a;
+}
+
+// Returns false when the input ran out inside the statement. `atImage` gets the indexes of
+// the arguments that point into the image block.
+bool DecodeStatement(Reader& in, Statement& s, std::vector<size_t>& atImage) {
+  const uint8_t op = in.Byte();
+  if (op >= 0xD0 && op < 0xEC) {
+    const int group = (op - 0xD0) / 4, variant = (op - 0xD0) % 4;
+    switch (group) {
+      case 0:
+        s.kind = StatementKind::DriverInit;
+        s.a = variant == 0 ? 0xA55A : variant == 1 ? 0xA55B : in.Word();
+        s.b = variant == 3 ? in.Word() : 0xCCCC;
+        break;
+      case 1:
+        s.kind = StatementKind::BiosMode;
+        s.a = in.Byte();
+        s.b = in.Byte() % 8;
+        break;
+      case 2:
+        s.kind = StatementKind::LargestFree;
+        s.a = in.Word();
+        break;
+      case 3:
+        s.kind = StatementKind::DosRefuse;
+        s.a = static_cast<uint16_t>(in.Byte() + 1);
+        break;
+      case 4:
+        s.kind = StatementKind::DosRefuseSize;
+        s.a = in.Word();
+        break;
+      case 5:
+        s.kind = StatementKind::DosGrant;
+        s.a = static_cast<uint16_t>(in.Byte() + 1);
+        break;
+      default:
+        s.kind = StatementKind::BiosReports;
+        s.a = in.Byte();
+        s.b = in.Byte();
+        break;
+    }
+    return in.ok();
+  }
+  s.kind = StatementKind::Call;
+  s.slot = op % kEntryCount;
+  const EntrySpec& e = EntryTable[s.slot];
+  size_t dataBytes = 0;
+  for (int i = 0; i < e.argCount; ++i) {
+    Argument a;
+    if (IsFarPointer(e.args[i].kind)) {
+      bool image = false;
+      a = Pointer(in, e.args[i].kind, image);
+      if (image) atImage.push_back(static_cast<size_t>(i));
+    } else {
+      a.number = Number(in);
+    }
+    dataBytes += host::AlignedItemBytes(a.form == ArgForm::Out ? a.outBytes : a.data.size());
+    s.args.push_back(std::move(a));
+  }
+  // As the parser would refuse it: the call's data must fit the host block's one segment.
+  return in.ok() && dataBytes <= host::kMaxCallData;
+}
+
+// The segment the runner gives the image block: right after the host block, which holds
+// the largest call's data.
+uint16_t ImageSegment(const Script& script) {
+  size_t data = 0;
+  for (const Statement& s : script.statements) {
+    size_t bytes = 0;
+    for (const Argument& a : s.args) bytes += host::AlignedItemBytes(a.form == ArgForm::Out ? a.outBytes : a.data.size());
+    data = std::max(data, bytes);
+  }
+  const size_t paragraphs = std::max<size_t>(host::kHostBlockParagraphs, (host::kCallDataOffset + data + 15) / 16);
+  return static_cast<uint16_t>(kHostSegment + paragraphs + 1);
+}
+
+// --- encoding ---------------------------------------------------------------------------
+
+void PutWord(std::vector<uint8_t>& out, uint16_t w) {
+  out.push_back(static_cast<uint8_t>(w));
+  out.push_back(static_cast<uint8_t>(w >> 8));
+}
+
+void PutNumber(std::vector<uint8_t>& out, uint16_t v) {
+  const auto edge = std::find(kEdgeWords.begin(), kEdgeWords.end(), static_cast<int16_t>(v));
+  if (edge != kEdgeWords.end()) {
+    out.push_back(static_cast<uint8_t>(edge - kEdgeWords.begin()));
+  } else if (v <= 0xFF) {
+    out.push_back(0x40);
+    out.push_back(static_cast<uint8_t>(v));
+  } else if (v >= 0xFF00) {
+    out.push_back(0x60);
+    out.push_back(static_cast<uint8_t>(0xFFFF - v));
+  } else if (v <= 0x3FFF) {
+    out.push_back(static_cast<uint8_t>(0xC0 + (v >> 8)));
+    out.push_back(static_cast<uint8_t>(v));
+  } else {
+    out.push_back(0x80);
+    PutWord(out, v);
+  }
+}
+
+void PutPointer(std::vector<uint8_t>& out, const Argument& a) {
+  switch (a.form) {
+    case ArgForm::Out: out.push_back(0); break;
+    case ArgForm::RawPointer:
+      out.push_back(5);
+      out.push_back(kLiteralSegment);
+      PutWord(out, a.pointer.segment);
+      out.push_back(kLiteralOffset);
+      PutWord(out, a.pointer.offset);
+      break;
+    default:
+      out.push_back(0);
+      if (a.data.size() < 0xFF) {
+        out.push_back(static_cast<uint8_t>(a.data.size()));
+      } else {
+        out.push_back(0xFF);
+        PutWord(out, static_cast<uint16_t>(a.data.size()));
+      }
+      out.insert(out.end(), a.data.begin(), a.data.end());
+      break;
+  }
+}
+
+}  // namespace
+
+Script DecodeCalls(const uint8_t* data, size_t size) {
+  Script script;
+  script.name = "fuzz.calls";
+  Reader in(data, size);
+  std::vector<std::pair<size_t, size_t>> atImage;  // statement, argument
+  while (!in.AtEnd() && script.statements.size() < kMaxStatements) {
+    Statement s;
+    std::vector<size_t> args;
+    if (!DecodeStatement(in, s, args)) break;
+    for (size_t i : args) atImage.emplace_back(script.statements.size(), i);
+    s.line = static_cast<int>(script.statements.size()) + 1;
+    script.statements.push_back(std::move(s));
+  }
+  // Raw pointers at the image block, now that the host block's size is known.
+  if (!atImage.empty()) {
+    const uint16_t image = ImageSegment(script);
+    for (const auto& [statement, arg] : atImage) script.statements[statement].args[arg].pointer.segment = image;
+  }
+  return script;
+}
+
+std::vector<uint8_t> EncodeCalls(const Script& script) {
+  std::vector<uint8_t> out;
+  for (const Statement& s : script.statements) {
+    switch (s.kind) {
+      case StatementKind::Call:
+        out.push_back(static_cast<uint8_t>(s.slot));
+        for (size_t i = 0; i < s.args.size(); ++i) {
+          if (IsFarPointer(EntryTable[s.slot].args[i].kind)) PutPointer(out, s.args[i]);
+          else PutNumber(out, s.args[i].number);
+        }
+        break;
+      case StatementKind::DriverInit:
+        if (s.b != 0xCCCC) {
+          out.push_back(0xD3);
+          PutWord(out, s.a);
+          PutWord(out, s.b);
+        } else if (s.a == 0xA55A || s.a == 0xA55B) {
+          out.push_back(s.a == 0xA55A ? 0xD0 : 0xD1);
+        } else {
+          out.push_back(0xD2);
+          PutWord(out, s.a);
+        }
+        break;
+      case StatementKind::BiosMode:
+        out.push_back(0xD4);
+        out.push_back(static_cast<uint8_t>(s.a));
+        out.push_back(static_cast<uint8_t>(s.b));
+        break;
+      case StatementKind::LargestFree:
+        out.push_back(0xD8);
+        PutWord(out, s.a);
+        break;
+      case StatementKind::DosRefuse:
+      case StatementKind::DosGrant:
+        // Requests further ahead than 256 no input reaches; those stay at 256.
+        out.push_back(s.kind == StatementKind::DosRefuse ? 0xDC : 0xE4);
+        out.push_back(static_cast<uint8_t>(std::min<int>(s.a, 256) - 1));
+        break;
+      case StatementKind::DosRefuseSize:
+        out.push_back(0xE0);
+        PutWord(out, s.a);
+        break;
+      case StatementKind::BiosReports:
+        out.push_back(0xE8);
+        out.push_back(static_cast<uint8_t>(s.a));
+        out.push_back(static_cast<uint8_t>(s.b));
+        break;
+      case StatementKind::Png:
+      case StatementKind::Pgm: break;
+    }
+  }
+  return out;
+}
+
+}  // namespace gm720::fuzz

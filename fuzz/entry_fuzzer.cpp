@@ -1,0 +1,51 @@
+// The entry fuzzer: libFuzzer's inputs decoded into call scripts (call_decoding.h) and run
+// on the hosted driver over the simulated PC, with every call checked (checked_run.h). A
+// finding prints the script up to the call at fault, writes it to GM720_FUZZ_FINDINGS if
+// that names a directory, and aborts, so that libFuzzer keeps the input too.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "fuzz/call_decoding.h"
+#include "fuzz/checked_run.h"
+#include "fuzz/fuzz_stats.h"
+
+namespace {
+
+gm720::fuzz::CostBound bound;
+gm720::fuzz::FuzzStats stats;
+
+void WriteStats() { stats.Write(); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  bound = gm720::fuzz::MeasureCostBound();
+  std::fprintf(stderr, "gm720: cost bound %llu steps, set by %s\n", static_cast<unsigned long long>(bound.steps),
+               bound.call.c_str());
+  std::atexit(WriteStats);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const gm720::host::Script script = gm720::fuzz::DecodeCalls(data, size);
+  const gm720::fuzz::CheckedRun run = gm720::fuzz::RunChecked(script, bound);
+  stats.Add(run.calls);
+  if (!run.finding) return 0;
+
+  const gm720::fuzz::Finding& f = *run.finding;
+  const std::string text = gm720::fuzz::ScriptText(script, f.line);
+  std::fprintf(stderr, "\ngm720 finding: fuzz.calls:%d: %s%s%s\n%s\n", f.line, f.entry.c_str(),
+               f.entry.empty() ? "" : ": ", f.what.c_str(), text.c_str());
+  if (const char* dir = std::getenv("GM720_FUZZ_FINDINGS"); dir != nullptr && *dir != '\0') {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%016zx.calls", std::hash<std::string>{}(text));
+    std::ofstream(std::string(dir) + name) << "# " << f.entry << (f.entry.empty() ? "" : ": ") << f.what << "\n"
+                                           << text;
+  }
+  stats.Write();
+  std::abort();
+}
