@@ -171,13 +171,28 @@ void EmulatedPc::LoadImage(uint16_t segment) {
   const uint32_t base = uint32_t{segment} << 4;
   uint8_t* memory = machine_->Memory();
   const size_t bytes = std::min<size_t>(image_.loadImage.size(), sim::Machine::kMemoryBytes - base);
-  std::memcpy(memory + base, image_.loadImage.data(), bytes);
+  std::vector<uint8_t> loaded(image_.loadImage.begin(), image_.loadImage.begin() + static_cast<long>(bytes));
   for (uint32_t at : image_.fixups) {
-    const uint32_t linear = base + at;
-    machine_->PokeWord(linear, static_cast<uint16_t>(machine_->PeekWord(linear) + segment));
+    if (at + 1 >= bytes) continue;
+    const uint16_t word = static_cast<uint16_t>((loaded[at] | loaded[at + 1] << 8) + segment);
+    loaded[at] = static_cast<uint8_t>(word);
+    loaded[at + 1] = static_cast<uint8_t>(word >> 8);
   }
-  // Code translated from an earlier load elsewhere is stale now; a load at the same segment
-  // puts the same bytes back, so what was translated from them still holds.
+  // A load at the same segment puts the same bytes back, so what was translated from them
+  // still holds; but not where the image was overwritten since (a host that aimed the
+  // driver's writes at its code, say): this copy is one Unicorn does not see, so those pages
+  // are translated afresh.
+  if (translatedSegment_ == segment) {
+    constexpr uint32_t kPage = 0x1000;
+    for (uint32_t at = 0; at < bytes; at += kPage) {
+      const uint32_t n = std::min<uint32_t>(kPage, static_cast<uint32_t>(bytes) - at);
+      if (std::memcmp(memory + base + at, loaded.data() + at, n) == 0) continue;
+      uc_ctl_remove_cache(uc_, base + at, base + at + n);
+      std::fill_n(blockInstructions_.begin() + base + at, n, uint16_t{0});
+    }
+  }
+  std::memcpy(memory + base, loaded.data(), bytes);
+  // Code translated from an earlier load elsewhere is stale now.
   if (translatedSegment_ != segment) {
     if (translatedSegment_ != 0) {
       const uint32_t old = uint32_t{translatedSegment_} << 4;

@@ -80,6 +80,30 @@ TEST_F(EmulatedPcTest, LoadsAtAnySegment) {
   EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](uint8_t b) { return b != 0; }));
 }
 
+// A host may aim the driver's writes at the image's own code. Loading the image again at
+// the same segment puts the code back, and the entries run that, not what was translated
+// from the overwritten bytes.
+TEST_F(EmulatedPcTest, ALoadAgainRestoresCodeTheDriverWasMadeToOverwrite) {
+  Load();
+  ASSERT_TRUE(Init(kSignatureQuiet).ok);
+  const FarPtr getColor = pc.EntryAddress(FindEntry("GetColor"));
+  ASSERT_TRUE(pc.FarCall(getColor, {}, {}).ok);
+  // GetScreenExtent's 719 and 399 over GetColor's first four bytes (0xCF: an IRET), which
+  // are then run.
+  pc.FarCall(pc.EntryAddress(FindEntry("GetScreenExtent")),
+             {getColor.segment, getColor.offset, getColor.segment, static_cast<uint16_t>(getColor.offset + 2)}, {});
+  EXPECT_FALSE(pc.FarCall(getColor, {}, {}).ok);
+
+  const uint16_t segment = pc.ImageSegment();
+  pc.PowerOn();
+  Load();
+  ASSERT_EQ(pc.ImageSegment(), segment);
+  ASSERT_TRUE(Init(kSignatureQuiet).ok);
+  const CallReport r = pc.FarCall(getColor, {}, {});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.ax & 0xFF, 0x0F);
+}
+
 TEST_F(EmulatedPcTest, LoudHandshakePrintsTheNoticeAndShrinksTheBlockToR) {
   Load();
   const CallReport r = Init(kSignatureLoud);
