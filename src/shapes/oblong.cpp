@@ -44,9 +44,9 @@ void DrawOblong(int16_t cx, int16_t cy, int16_t rx, int16_t ry, uint8_t filled) 
       FillCircle(cx, cy, r);
       return;
     }
-    const int16_t width = Wrap16(2 * int32_t{r} + 1);  // DrawTrack reads it unsigned
-    if (kind == OblongKind::HorizontalOblong) DrawTrack(Sub16(cx, s), cy, Add16(cx, s), cy, width, 2);
-    else DrawTrack(cx, Sub16(cy, s), cx, Add16(cy, s), width, 2);
+    const auto width = static_cast<uint16_t>(2 * r + 1);
+    if (kind == OblongKind::HorizontalOblong) DrawTrackOfWidth(Sub16(cx, s), cy, Add16(cx, s), cy, width, 2);
+    else DrawTrackOfWidth(cx, Sub16(cy, s), cx, Add16(cy, s), width, 2);
     return;
   }
 

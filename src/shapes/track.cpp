@@ -217,7 +217,20 @@ void FillGeneralZoomed(const TrackShape& t) {
 }  // namespace
 
 void DrawTrack(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width, uint8_t mode) {
-  const TrackShape t = ShapeTrack(x1, y1, x2, y2, width);
+  // A negative width is beyond the host's limits. Read as the width it would be unsigned
+  // (64,536 for -1000), a 45-degree track of it runs a family of lines twice that of the
+  // widest track within them, and costs more than any call within them; drawing nothing is
+  // the cheapest safe choice. The position still moves to the end.
+  if (width < 0) {
+    state.posX = x2;
+    state.posY = y2;
+    return;
+  }
+  DrawTrackOfWidth(x1, y1, x2, y2, static_cast<uint16_t>(width), mode);
+}
+
+void DrawTrackOfWidth(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t width, uint8_t mode) {
+  const TrackShape t = ShapeTrack(x1, y1, x2, y2, static_cast<int16_t>(width));
   const bool straight = t.kind == TrackCase::Horizontal || t.kind == TrackCase::Vertical;
   if (straight || !Rejected(t)) {
     if (mode == 0) {

@@ -4,8 +4,13 @@
 
 namespace gm720 {
 
+// The host's tracks: a negative width draws nothing.
 void DrawTrack(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width, uint8_t mode);
 void DrawTrackRel(int16_t dx, int16_t dy, int16_t width, uint8_t mode);
+
+// A track of any width up to 65,535: a filled oblong's, whose width 2r + 1 passes 32,767
+// for a radius past 16,383.
+void DrawTrackOfWidth(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t width, uint8_t mode);
 
 // n div d, plus 1 when twice the remainder is at least d (halves round up). d 0 acts as 1.
 uint32_t RoundDiv(uint32_t n, uint32_t d);

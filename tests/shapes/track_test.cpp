@@ -322,6 +322,22 @@ TEST_F(TrackTest, DrawnTwiceUnderXorLeavesNothing) {
   EXPECT_TRUE(SetPixels().empty());
 }
 
+// Found by fuzzing (track_negative_width.calls): a negative width, read as the width it
+// would be unsigned, made the costliest call there was, the 45-degree line family of a
+// track 64,537 wide. Beyond the limits, such a track draws nothing; the position moves.
+TEST_F(TrackTest, ANegativeWidthDrawsNothingAndMovesThePosition) {
+  Track(-16384, -16384, 16383, 16383, -1000, 2);
+  Track(360, 200, 400, 200, -32768, 2);  // horizontal
+  Track(10, 20, 300, 200, -1, 1);
+  Call("DrawTrackRel", {W(-10), W(-10), W(-3), 0});
+  EXPECT_TRUE(SetPixels().empty());
+  EXPECT_EQ(Position(), (std::pair<int, int>{290, 190}));
+
+  // A filled oblong's track is the driver's own and keeps a width past 32,767.
+  Oblong(0, 200, 32767, 20000, 1);
+  EXPECT_EQ(SetPixels().size(), 720u * 400u);
+}
+
 TEST_F(TrackTest, HostileArgumentsStayOnTheScreenAndInTheBlocks) {
   Track(-32768, -32768, 32767, 32767, -1, 2);
   Track(0, 0, 32767, 1, 32767, 1);
