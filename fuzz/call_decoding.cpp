@@ -169,6 +169,8 @@ Argument Pointer(Reader& in, ArgKind kind, bool& atImage) {
     a.data.resize(Length(in));
     for (uint8_t& b : a.data) b = in.Byte();
   }
+  // A script holds no empty item (it would share the next item's place): one zero byte.
+  if (a.form == ArgForm::Data && a.data.empty()) a.data.push_back(0);
   return a;
 }
 

@@ -1,11 +1,12 @@
 #include "fuzz/checked_run.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "frame/entry_table.h"
-#include "host/hosted_backend.h"
+#include "host/host_memory.h"
 #include "platform/hosted/machine.h"
 
 // The counters of the core's regions, where the linker gathers them.
@@ -20,21 +21,6 @@ namespace {
 
 using host::ArgForm;
 using host::Statement;
-
-// The hosted driver, with the simulated PC's findings taken call by call: the machine keeps
-// only the first few of a run, and a fuzzed run may make many that its pointers explain.
-class FuzzBackend : public host::HostedBackend {
- public:
-  host::NewViolations TakeViolations() override {
-    sim::Machine& m = sim::theMachine;
-    host::NewViolations found;
-    found.texts = std::move(m.violations);
-    found.notKept = m.violationCount - found.texts.size();
-    m.violations.clear();
-    m.violationCount = 0;
-    return found;
-  }
-};
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -81,7 +67,43 @@ bool InCells(const CallPointers& p, uint32_t linear, bool wrap) {
   return false;
 }
 
+// The host block the runner lays the call data into: from the first free segment, as large
+// as the largest call's data needs.
+uint32_t HostBlockEnd(const host::Script& script) {
+  size_t data = 0;
+  for (const Statement& s : script.statements) {
+    size_t bytes = 0;
+    for (const host::Argument& a : s.args)
+      bytes += host::AlignedItemBytes(a.form == ArgForm::Out ? a.outBytes : a.data.size());
+    data = std::max(data, bytes);
+  }
+  const size_t paragraphs = std::max<size_t>(host::kHostBlockParagraphs, (host::kCallDataOffset + data + 15) / 16);
+  return (uint32_t{sim::Machine::kFirstFreeSegment} << 4) + static_cast<uint32_t>(paragraphs << 4);
+}
+
+// The line of the first call whose raw out pointer aims at conventional memory outside the
+// host block, or INT_MAX.
+int LastExaminedLine(const host::Script& script) {
+  const uint32_t start = uint32_t{sim::Machine::kFirstFreeSegment} << 4, end = HostBlockEnd(script);
+  for (const Statement& s : script.statements)
+    for (uint32_t c : PointersOf(s).rawCells) {
+      const uint32_t linear = c & 0xFFFFF;
+      if (linear < sim::Machine::kVideoWindow && (linear < start || linear >= end)) return s.line;
+    }
+  return INT_MAX;
+}
+
 }  // namespace
+
+host::NewViolations FuzzedBackend::TakeViolations() {
+  sim::Machine& m = sim::theMachine;
+  host::NewViolations found;
+  found.texts = std::move(m.violations);
+  found.notKept = m.violationCount - found.texts.size();
+  m.violations.clear();
+  m.violationCount = 0;
+  return found;
+}
 
 uint64_t CoreSteps() {
   uint64_t sum = 0;
@@ -118,13 +140,41 @@ CostBound MeasureCostBound() {
       std::fprintf(stderr, "the call that sets the cost bound is a finding itself: %s\n", run.finding->what.c_str());
       std::abort();
     }
-    if (run.costliest > bound.steps) bound = CostBound{run.costliest, call};
+    const uint64_t steps = run.costs.empty() ? 0 : run.costs.back().steps;
+    if (steps > bound.steps) bound = CostBound{steps, std::string(call) + " (in Xor mode)"};
   }
   return bound;
 }
 
+std::optional<Finding> FindingOf(const host::Script& script, const host::RunResult& run) {
+  std::optional<Finding> first;
+  const int last = LastExaminedLine(script);
+  const auto note = [&first, last](Finding f) {
+    if (f.line <= last && (!first || f.line < first->line)) first = std::move(f);
+  };
+  std::map<int, const Statement*> byLine;
+  for (const Statement& s : script.statements) byLine[s.line] = &s;
+  // A call's findings that are not kept are explained if every kept one of it is.
+  std::map<int, bool> unexplained;
+  for (const host::Violation& v : run.violations) {
+    const Statement* s = byLine.count(v.line) ? byLine[v.line] : nullptr;
+    const bool notKept = v.text.find(" more findings, not kept") != std::string::npos;
+    const bool explained = s != nullptr && (notKept ? !unexplained[v.line] && HasPointers(*s) : HostCaused(*s, v.text));
+    if (explained) continue;
+    unexplained[v.line] = true;
+    note(Finding{v.line, v.entry, v.text});
+  }
+  if (run.error) {
+    const Statement* s = byLine.count(run.error->line()) ? byLine[run.error->line()] : nullptr;
+    const bool directive = s != nullptr && s->kind != host::StatementKind::Call &&
+                           s->kind != host::StatementKind::DriverInit;
+    if (!directive) note(Finding{run.error->line(), "", run.error->message()});
+  }
+  return first;
+}
+
 CheckedRun RunChecked(const host::Script& script, const CostBound& bound) {
-  static FuzzBackend backend;
+  static FuzzedBackend backend;
   CheckedRun checked;
   uint64_t steps = CoreSteps();
   const auto observe = [&](const host::CallRecord& call, const host::Backend&) {
@@ -142,27 +192,58 @@ CheckedRun RunChecked(const host::Script& script, const CostBound& bound) {
   };
   const host::RunResult run = host::RunScriptUntilError(script, backend, {}, observe);
 
-  std::map<int, const Statement*> byLine;
-  for (const Statement& s : script.statements) byLine[s.line] = &s;
-  // A call's findings that are not kept are explained if every kept one of it is.
-  std::map<int, bool> unexplained;
-  for (const host::Violation& v : run.violations) {
-    const Statement* s = byLine.count(v.line) ? byLine[v.line] : nullptr;
-    const bool notKept = v.text.find(" more findings, not kept") != std::string::npos;
-    const bool explained = s != nullptr && (notKept ? !unexplained[v.line] && HasPointers(*s) : HostCaused(*s, v.text));
-    if (explained) continue;
-    unexplained[v.line] = true;
-    if (!checked.finding || v.line < checked.finding->line)
-      checked.finding = Finding{v.line, v.entry, v.text};
-  }
-  if (run.error) {
-    const Statement* s = byLine.count(run.error->line()) ? byLine[run.error->line()] : nullptr;
-    const bool directive = s != nullptr && s->kind != host::StatementKind::Call &&
-                           s->kind != host::StatementKind::DriverInit;
-    if (!directive && (!checked.finding || run.error->line() < checked.finding->line))
-      checked.finding = Finding{run.error->line(), "", run.error->message()};
-  }
+  if (std::optional<Finding> f = FindingOf(script, run); f && (!checked.finding || f->line < checked.finding->line))
+    checked.finding = f;
   return checked;
+}
+
+namespace {
+
+// Bytes a call may read or write through its far-pointer argument `i`.
+uint32_t Extent(const Statement& s, size_t i) {
+  const EntrySpec& e = EntryTable[s.slot];
+  switch (e.args[i].kind) {
+    case ArgKind::CountedString:
+    case ArgKind::ZString: return 256;
+    case ArgKind::PointList: {
+      const int32_t count = static_cast<int16_t>(s.args[i - 1].number);
+      return static_cast<uint32_t>(std::min<int32_t>(4 * std::max(count, 1), 0x10000));
+    }
+    case ArgKind::Bitmap: {
+      const uint32_t height = s.args[1].number, widthBytes = s.args[2].number;
+      return widthBytes == 0 || widthBytes > 255 ? 0 : std::min<uint32_t>(height * widthBytes, 0x10000);
+    }
+    default: return host::OutCellBytes(e.args[i].kind);
+  }
+}
+
+bool Overlaps(uint32_t start, uint32_t end, uint32_t lo, uint32_t hi) { return start < hi && lo < end; }
+
+}  // namespace
+
+int FirstIncomparableLine(const host::Script& script, uint16_t imageBlockParagraphs) {
+  const uint32_t host = uint32_t{sim::Machine::kFirstFreeSegment} << 4, hostEnd = HostBlockEnd(script);
+  const uint32_t imageEnd = hostEnd + 16 + (uint32_t{imageBlockParagraphs} << 4);
+  for (const Statement& s : script.statements) {
+    if (s.kind != host::StatementKind::Call) continue;
+    uint32_t next = host::kCallDataOffset;  // where the runner lays the call's items
+    for (size_t i = 0; i < s.args.size(); ++i) {
+      const host::Argument& a = s.args[i];
+      if (a.form == ArgForm::Number) continue;
+      FarPtr p = a.pointer;
+      if (a.form != ArgForm::RawPointer) {
+        p = FarPtr{static_cast<uint16_t>(next), sim::Machine::kFirstFreeSegment};
+        next += static_cast<uint32_t>(host::AlignedItemBytes(a.form == ArgForm::Out ? a.outBytes : a.data.size()));
+      }
+      const uint32_t extent = Extent(s, i), base = uint32_t{p.segment} << 4;
+      const uint32_t firstPart = std::min<uint32_t>(extent, 0x10000 - p.offset);
+      const uint32_t ranges[2][2] = {{base + p.offset, base + p.offset + firstPart}, {base, base + extent - firstPart}};
+      for (const auto& r : ranges)
+        if (r[1] > r[0] && (Overlaps(r[0], r[1], 0, host) || Overlaps(r[0], r[1], hostEnd, imageEnd) || r[1] > 0x100000))
+          return s.line;
+    }
+  }
+  return INT_MAX;
 }
 
 std::string ScriptText(const host::Script& script, int line) {

@@ -7,6 +7,10 @@
 //   - a call the harness cannot make, the handshake's included (an EntryTable the driver
 //     overwrote, say); directives that cannot be met are no finding, only the end of the run;
 //   - a call that costs more than the bound.
+// A call handed a raw out pointer into conventional memory other than the host's own block
+// ends the search: what the driver wrote there at the host's word (into DOS's control
+// blocks, or the image) may break DOS or the image, and nothing after it is the driver's
+// doing.
 // Crashes and the sanitizers' reports end the process before any of this and are findings
 // to the fuzzer by themselves.
 //
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "host/hosted_backend.h"
 #include "host/runner.h"
 #include "host/script.h"
 
@@ -44,17 +49,28 @@ struct CheckedRun {
   std::vector<CallCost> costs;     // every call's
 };
 
-// The costliest calls within the limits, each on an opened screen with the clip window the
-// whole screen at zoom 1; the bound is the cost of the dearest.
+// The costliest calls within the limits known, on an opened screen whose clip window is the
+// whole screen at zoom 1, in Xor mode (a read and a write back for every byte); the bound is
+// the cost of the dearest. The first was found by a search of tracks within the limits: the
+// longest and widest 45-degree band through the screen's middle, whose round ends both
+// cover the screen too; it costs about a third more than the other two.
 inline const char* const kWorstLegitimateCalls[] = {
-    "DrawTrack 16383 719 719 16383 32767 3",  // a filled 45-degree band as wide as allowed
-    "DrawGrid 1",                             // a dot on every pixel
+    "DrawTrack -10562 -10722 11283 11123 32767 2",
+    "DrawTrack 16383 719 719 16383 32767 3",  // a band as wide as allowed, past a corner
+    "DrawGridOffset 1 0 0",                   // a dot on every pixel
 };
-inline constexpr const char* kBoundSetup = "OpenGraphics out 4 out\nSetClipWindow 0 0 719 399\n";
+inline constexpr const char* kBoundSetup = "OpenGraphics out 4 out\nSetClipWindow 0 0 719 399\nSetXorMode\n";
 
 struct CostBound {
   uint64_t steps = 0;
   std::string call;  // the call that sets it
+};
+
+// The hosted driver, with the simulated PC's findings taken call by call: the machine keeps
+// only the first few of a run, and a fuzzed run may make many that its pointers explain.
+class FuzzedBackend : public host::HostedBackend {
+ public:
+  host::NewViolations TakeViolations() override;
 };
 
 // Regions the core has entered since the program started.
@@ -62,12 +78,23 @@ uint64_t CoreSteps();
 
 CostBound MeasureCostBound();
 
+// The first finding among a run's violations and its error, by line.
+std::optional<Finding> FindingOf(const host::Script& script, const host::RunResult& run);
+
 // `bound.steps` 0: no bound.
 CheckedRun RunChecked(const host::Script& script, const CostBound& bound);
 
 // Whether the simulated PC's finding `text` (as the runner or the twin gives it, with or
 // without a "hosted: " or "image: " in front) is what `call`'s own far pointers asked for.
 bool HostCaused(const host::Statement& call, const std::string& text);
+
+// The line of the first call in which the two builds may read different bytes through the
+// host's far pointers, or INT_MAX: a pointer whose bytes, as far as the call may read them,
+// reach below the host block (the vectors, DOS, and the emulated PC's host stack), into the
+// image block (the real image there, the hosted build's stand-in of its header) or past
+// the first megabyte (which the simulated PC wraps and the emulated one does not). The
+// comparison of the builds ends before it.
+int FirstIncomparableLine(const host::Script& script, uint16_t imageBlockParagraphs);
 
 // The script up to and including `line`, as `gm720 run` reads it.
 std::string ScriptText(const host::Script& script, int line);

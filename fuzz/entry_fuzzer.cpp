@@ -1,12 +1,10 @@
 // The entry fuzzer: libFuzzer's inputs decoded into call scripts (call_decoding.h) and run
 // on the hosted driver over the simulated PC, with every call checked (checked_run.h). A
-// finding prints the script up to the call at fault, writes it to GM720_FUZZ_FINDINGS if
-// that names a directory, and aborts, so that libFuzzer keeps the input too.
+// finding prints the script up to the call at fault and aborts, so that libFuzzer keeps the
+// input (`gm720-fuzz decode` and `shrink` make it a call script again).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <functional>
 #include <string>
 
 #include "fuzz/call_decoding.h"
@@ -40,12 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = gm720::fuzz::ScriptText(script, f.line);
   std::fprintf(stderr, "\ngm720 finding: fuzz.calls:%d: %s%s%s\n%s\n", f.line, f.entry.c_str(),
                f.entry.empty() ? "" : ": ", f.what.c_str(), text.c_str());
-  if (const char* dir = std::getenv("GM720_FUZZ_FINDINGS"); dir != nullptr && *dir != '\0') {
-    char name[32];
-    std::snprintf(name, sizeof name, "/%016zx.calls", std::hash<std::string>{}(text));
-    std::ofstream(std::string(dir) + name) << "# " << f.entry << (f.entry.empty() ? "" : ": ") << f.what << "\n"
-                                           << text;
-  }
   stats.Write();
   std::abort();
 }

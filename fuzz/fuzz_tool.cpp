@@ -1,7 +1,8 @@
 // gm720-fuzz: what goes with the fuzzers.
 //
 //   gm720-fuzz decode INPUT...          the call script each fuzz input stands for
-//   gm720-fuzz encode -o DIR SCRIPT...  seed inputs: each call script as fuzz input bytes
+//   gm720-fuzz encode -o DIR [--sequences N] SCRIPT...
+//                                       seed inputs: each call script as fuzz input bytes
 //   gm720-fuzz check SCRIPT...          run with the fuzzer's rules; each call's cost with --costs
 //   gm720-fuzz shrink SCRIPT [-o FILE]  the smallest script that still shows the same finding
 //   gm720-fuzz twin [--seconds S] INPUT_OR_DIR...
@@ -18,13 +19,16 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "frame/entry_table.h"
 #include "fuzz/call_decoding.h"
 #include "fuzz/checked_run.h"
 #include "fuzz/fuzz_stats.h"
 #include "host/emulated/emulated_backend.h"
+#include "host/call_sequences.h"
 #include "host/emulated/twin.h"
 #include "host/hosted_backend.h"
 #include "host/report.h"
@@ -80,7 +84,20 @@ std::string Encodable(const host::Script& script) {
 }
 
 // Each input is decoded again and must give back its script.
-int Encode(const std::vector<std::string>& scripts, const std::string& dir) {
+bool WriteInput(const host::Script& script, const fs::path& path) {
+  const std::vector<uint8_t> bytes = EncodeCalls(script);
+  const host::Script back = DecodeCalls(bytes.data(), bytes.size());
+  if (Encodable(back) != Encodable(script)) {
+    std::cerr << script.name << ": the input does not decode to the script:\n" << Encodable(back);
+    return false;
+  }
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return true;
+}
+
+// The call scripts, and `sequences` seeded random sequences of each kind (call_sequences.h).
+int Encode(const std::vector<std::string>& scripts, const std::string& dir, uint32_t sequences) {
   fs::create_directories(dir);
   for (const fs::path& f : Files(scripts, ".calls")) {
     host::Script script;
@@ -90,16 +107,15 @@ int Encode(const std::vector<std::string>& scripts, const std::string& dir) {
       std::cerr << e.what() << "\n";
       return 2;
     }
-    const std::vector<uint8_t> bytes = EncodeCalls(script);
-    const host::Script back = DecodeCalls(bytes.data(), bytes.size());
-    if (Encodable(back) != Encodable(script)) {
-      std::cerr << f.string() << ": the input does not decode to the script:\n" << Encodable(back);
+    if (!WriteInput(script, fs::path(dir) / (f.parent_path().filename().string() + "-" + f.stem().string() + ".bin")))
       return 1;
-    }
-    const std::string name = f.parent_path().filename().string() + "-" + f.stem().string() + ".bin";
-    std::ofstream(fs::path(dir) / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
+  for (uint32_t seed = 1; seed <= sequences; ++seed)
+    for (const bool beyond : {false, true}) {
+      const host::Script script = host::RandomSequence(seed, host::SequenceOptions{beyond, 24});
+      if (!WriteInput(script, fs::path(dir) / ((beyond ? "beyond-" : "within-") + std::to_string(seed) + ".bin")))
+        return 1;
+    }
   return 0;
 }
 
@@ -133,6 +149,199 @@ int Check(const std::vector<std::string>& scripts, bool costs) {
   return status;
 }
 
+// --- shrinking ----------------------------------------------------------------------------
+
+// What kind of finding a script shows, for the shrinking to keep: "" for none. A run that
+// crashes (the sanitizers' reports included) is run in a child process and shows "crash".
+std::string Kind(const host::Script& script, const CostBound& bound) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return "";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    if (std::FILE* null = std::freopen("/dev/null", "w", stderr)) (void)null;
+    const CheckedRun run = RunChecked(script, bound);
+    std::string kind;
+    if (run.finding) {
+      const std::string& w = run.finding->what;
+      kind = run.finding->entry + ": " + (w.rfind("costs ", 0) == 0 ? "cost" : w.substr(0, w.find_first_of(" 0123456789")));
+    }
+    if (write(pipeEnds[1], kind.data(), kind.size()) < 0) _exit(3);
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  std::string kind;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) kind.append(buffer, static_cast<size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "crash";
+  return kind;
+}
+
+void Renumber(host::Script& script) {
+  int line = 1;
+  for (host::Statement& s : script.statements) s.line = line++;
+}
+
+// Numbers toward 0, data shorter: the values a finding still shows with.
+std::vector<uint16_t> SmallerNumbers(uint16_t v) {
+  const int16_t x = static_cast<int16_t>(v);
+  std::vector<uint16_t> tries;
+  if (v != 0) tries.push_back(0);
+  for (int32_t d = x / 2; d != 0 && d != x; d /= 2) tries.push_back(static_cast<uint16_t>(x - d));
+  return tries;
+}
+
+int Shrink(const std::string& path, const std::string& output) {
+  host::Script script;
+  try {
+    script = host::ParseScript(ReadFile(path), path);
+  } catch (const host::ScriptError& e) {
+    std::cerr << e.what() << "\n";
+    return 2;
+  }
+  const CostBound bound = MeasureCostBound();
+  Renumber(script);
+  const std::string kind = Kind(script, bound);
+  if (kind.empty()) {
+    std::cerr << path << ": no finding to shrink\n";
+    return 2;
+  }
+  const auto keeps = [&](host::Script candidate) {
+    Renumber(candidate);
+    if (Kind(candidate, bound) != kind) return false;
+    script = std::move(candidate);
+    return true;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t chunk = std::max<size_t>(script.statements.size() / 2, 1); chunk >= 1; chunk /= 2) {
+      for (size_t at = script.statements.size(); at-- > 0;) {
+        if (at + chunk > script.statements.size()) continue;
+        host::Script c = script;
+        c.statements.erase(c.statements.begin() + static_cast<long>(at), c.statements.begin() + static_cast<long>(at + chunk));
+        changed |= keeps(std::move(c));
+      }
+      if (chunk == 1) break;
+    }
+    for (size_t i = 0; i < script.statements.size(); ++i)
+      for (size_t k = 0; k < script.statements[i].args.size(); ++k) {
+        const host::Argument a = script.statements[i].args[k];
+        if (a.form == host::ArgForm::Number) {
+          for (uint16_t v : SmallerNumbers(a.number)) {
+            host::Script c = script;
+            c.statements[i].args[k].number = v;
+            if (keeps(std::move(c))) {
+              changed = true;
+              break;
+            }
+          }
+        } else if (a.form == host::ArgForm::Data && a.data.size() > 1) {
+          host::Script c = script;
+          c.statements[i].args[k].data.resize(a.data.size() / 2);
+          changed |= keeps(std::move(c));
+        }
+      }
+  }
+  const std::string text = "# " + kind + "\n" + ScriptText(script, 1 << 30);
+  if (output.empty()) std::fputs(text.c_str(), stdout);
+  else std::ofstream(output) << text;
+  return 0;
+}
+
+// --- the image against the hosted build ---------------------------------------------------
+
+struct TwinBound {
+  uint64_t instructions = 0;
+  std::string call;
+};
+
+int Twin(const std::vector<std::string>& inputs, double seconds, const std::string& imagePath) {
+  std::string error;
+  std::optional<emulated::MzFile> mz = emulated::ReadMz(imagePath, error);
+  if (!mz) {
+    std::cerr << error << "\n";
+    return 2;
+  }
+  FuzzedBackend hosted;
+  host::EmulatedBackend image(std::move(*mz));
+  host::TwinBackend twin(hosted, image);
+  const CostBound bound = MeasureCostBound();
+
+  // The image's own bound, from the same calls.
+  TwinBound imageBound;
+  for (const char* call : kWorstLegitimateCalls) {
+    const host::RunResult run =
+        host::RunScriptUntilError(host::ParseScript(std::string(kBoundSetup) + call + "\n", "bound.calls"), twin);
+    for (const host::CallRecord& c : run.calls)
+      if (c.instructions.value_or(0) > imageBound.instructions) imageBound = TwinBound{*c.instructions, call};
+  }
+  std::printf("image cost bound: %llu instructions, set by %s\n",
+              static_cast<unsigned long long>(imageBound.instructions), imageBound.call.c_str());
+
+  const auto start = std::chrono::steady_clock::now();
+  const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  std::set<fs::path> seen;
+  FuzzStats stats;
+  uint64_t calls = 0, runs = 0, findings = 0;
+  do {
+    bool fresh = false;
+    for (const fs::path& f : Files(inputs)) {
+      if (seconds > 0 && elapsed() >= seconds) break;
+      if (!seen.insert(f).second) continue;
+      fresh = true;
+      host::Script script = DecodeFile(f);
+      // What the emulated PC runs in a moment: the calls up to twice the bound's steps.
+      const CheckedRun alone = RunChecked(script, CostBound{});
+      uint64_t steps = 0;
+      for (const CallCost& c : alone.costs) {
+        steps += c.steps;
+        if (steps > 2 * bound.steps) {
+          script.statements.erase(std::find_if(script.statements.begin(), script.statements.end(),
+                                               [&](const host::Statement& s) { return s.line >= c.line; }),
+                                  script.statements.end());
+          break;
+        }
+      }
+      // Nor past a call that may read what the builds hold differently.
+      const int incomparable = FirstIncomparableLine(script, twin.ImageBlockParagraphs());
+      script.statements.erase(std::find_if(script.statements.begin(), script.statements.end(),
+                                           [&](const host::Statement& s) { return s.line >= incomparable; }),
+                              script.statements.end());
+      std::optional<Finding> finding;
+      uint64_t before = CoreSteps();
+      const auto observe = [&](const host::CallRecord& call, const host::Backend&) {
+        const uint64_t now = CoreSteps(), cost = now - before;
+        before = now;
+        if (call.slot < 0 || finding) return;
+        ++calls;
+        if (call.instructions.value_or(0) > imageBound.instructions)
+          finding = Finding{call.line, call.entry,
+                            "the image ran " + std::to_string(*call.instructions) + " instructions, more than the " +
+                                std::to_string(imageBound.instructions) + " of " + imageBound.call};
+        else if (cost > bound.steps)
+          finding = Finding{call.line, call.entry, "costs " + std::to_string(cost) + " steps"};
+      };
+      const uint64_t callsBefore = calls;
+      const host::RunResult run = host::RunScriptUntilError(script, twin, {}, observe);
+      ++runs;
+      stats.Add(calls - callsBefore);
+      if (std::optional<Finding> f = FindingOf(script, run); f && (!finding || f->line < finding->line)) finding = f;
+      if (!finding) continue;
+      ++findings;
+      std::printf("%s\n%s\n", FindingText(script, *finding).c_str(), ScriptText(script, finding->line).c_str());
+    }
+    if (!fresh && seconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  } while (elapsed() < seconds);
+  stats.Write();
+  std::printf("replayed %llu inputs on the image, %llu calls in %.0f s, %llu findings\n",
+              static_cast<unsigned long long>(runs), static_cast<unsigned long long>(calls), elapsed(),
+              static_cast<unsigned long long>(findings));
+  return findings == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,13 +356,27 @@ int main(int argc, char** argv) {
   CLI::App* encode = app.add_subcommand("encode", "Write each call script as fuzz input bytes (a seed corpus)");
   encode->add_option("SCRIPT", paths, "call scripts, or directories of them")->required();
   encode->add_option("-o,--output", output, "the directory to write the inputs to")->required();
+  uint32_t sequences = 0;
+  encode->add_option("--sequences", sequences, "also this many seeded random sequences within and beyond the limits");
   CLI::App* check = app.add_subcommand("check", "Run call scripts with the fuzzer's rules");
-  check->add_option("SCRIPT", paths, "call scripts")->required();
+  check->add_option("SCRIPT", paths, "call scripts, or directories of them")->required();
   check->add_flag("--costs", costs, "print every call's cost");
+  CLI::App* shrink = app.add_subcommand("shrink", "Shrink a call script to the fewest, smallest calls with its finding");
+  std::string script;
+  shrink->add_option("SCRIPT", script, "a call script with a finding")->required();
+  shrink->add_option("-o,--output", output, "where to write the shrunk script (standard output)");
+  CLI::App* twin = app.add_subcommand("twin", "Replay fuzz inputs on the image and the hosted build, call for call");
+  twin->add_option("INPUT", paths, "fuzz inputs, or directories of them (read again for new ones)")->required();
+  double seconds = 0;
+  std::string image = GM720_IMAGE_FILE;
+  twin->add_option("--seconds", seconds, "keep replaying new inputs for this long");
+  twin->add_option("--image", image, "the DOS image")->capture_default_str();
   CLI11_PARSE(app, argc, argv);
 
   if (decode->parsed()) return Decode(paths);
-  if (encode->parsed()) return Encode(paths, output);
+  if (encode->parsed()) return Encode(paths, output, sequences);
   if (check->parsed()) return Check(paths, costs);
+  if (shrink->parsed()) return Shrink(script, output);
+  if (twin->parsed()) return Twin(paths, seconds, image);
   return 2;
 }

@@ -10,12 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,12 +118,10 @@ void CheckCommand(const std::string& line, const std::string& text, const std::s
   }
   if (status < 0 || status > 3) Finding("exit status " + std::to_string(status), input);
   if (status != 1 && status != 3) return;  // usage errors are the options library's to word
-  // The scratch directory's name holds nothing a regular expression reads otherwise (a dot
-  // matches itself too).
-  static const std::regex scriptLine("^(" + script.string() + R"(:[0-9]+: .+|gm720: .+)$)");
   std::istringstream lines(err.str());
   for (std::string l; std::getline(lines, l);)
-    if (!std::regex_match(l, scriptLine)) Finding("standard error: " + l, input);
+    if (!IsScriptError(l, script.string(), INT_MAX) && !(l.rfind("gm720: ", 0) == 0 && l.size() > 7))
+      Finding("standard error: " + l, input);
 }
 
 }  // namespace
