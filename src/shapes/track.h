@@ -4,7 +4,8 @@
 
 namespace gm720 {
 
-// The host's tracks: a negative width draws nothing.
+// The host's tracks. One beyond the limits (a negative width, a corner past 16 bits, a
+// sloped track whose ends lie more than 21,845 apart in either axis) draws nothing.
 void DrawTrack(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width, uint8_t mode);
 void DrawTrackRel(int16_t dx, int16_t dy, int16_t width, uint8_t mode);
 

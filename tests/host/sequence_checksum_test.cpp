@@ -23,7 +23,7 @@ struct KeptChecksum {
 // The shards of the 2,000 + 500 sequences the image is also compared on.
 constexpr KeptChecksum kKept[] = {
     {false, 1, 500, 0x8FF0551F},    {false, 501, 500, 0x4DF11860},   {false, 1001, 500, 0x5D88B5F3},
-    {false, 1501, 500, 0x39C36666}, {true, 100001, 250, 0xBFC60A8A}, {true, 100251, 250, 0xC5661AD4},
+    {false, 1501, 500, 0x39C36666}, {true, 100001, 250, 0x7E3C0190}, {true, 100251, 250, 0x8384E45D},
 };
 
 class SequenceChecksumTest : public ::testing::TestWithParam<KeptChecksum> {};

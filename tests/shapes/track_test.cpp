@@ -322,18 +322,28 @@ TEST_F(TrackTest, DrawnTwiceUnderXorLeavesNothing) {
   EXPECT_TRUE(SetPixels().empty());
 }
 
-// Found by fuzzing (track_negative_width.calls): a negative width, read as the width it
-// would be unsigned, made the costliest call there was, the 45-degree line family of a
-// track 64,537 wide. Beyond the limits, such a track draws nothing; the position moves.
-TEST_F(TrackTest, ANegativeWidthDrawsNothingAndMovesThePosition) {
-  Track(-16384, -16384, 16383, 16383, -1000, 2);
-  Track(360, 200, 400, 200, -32768, 2);  // horizontal
-  Track(10, 20, 300, 200, -1, 1);
+// Found by fuzzing (tracks_beyond_the_limits.calls): a negative width read as the width it
+// would be unsigned, and 45-degree bands longer than any within the limits, made the
+// costliest calls there were; corners past 16 bits wrapped round to the far side of the
+// world. Beyond the limits a track draws nothing; the position moves.
+TEST_F(TrackTest, ATrackBeyondTheLimitsDrawsNothingAndMovesThePosition) {
+  Track(-16384, -16384, 16383, 16383, -1000, 2);  // a negative width
+  Track(360, 200, 400, 200, -32768, 2);
+  Track(0, 0, 32766, 32766, 32628, 2);             // ends 32,766 apart
+  Track(0, 0, -21846, 1000, 5, 1);
+  Track(0, 32000, 100, 32000, 2001, 1);           // a corner at y 33,000
+  Track(32000, 0, 32000, 100, 3001, 2);
   Call("DrawTrackRel", {W(-10), W(-10), W(-3), 0});
   EXPECT_TRUE(SetPixels().empty());
-  EXPECT_EQ(Position(), (std::pair<int, int>{290, 190}));
+  EXPECT_EQ(Position(), (std::pair<int, int>{31990, 90}));
+
+  // At the edges of the limits they are drawn.
+  Track(0, 0, 21845, 21845, 9, 1);
+  Track(0, 0, 32767, 0, 3, 1);  // a horizontal track may be as long as the world is wide
+  EXPECT_FALSE(SetPixels().empty());
 
   // A filled oblong's track is the driver's own and keeps a width past 32,767.
+  ClearScreen();
   Oblong(0, 200, 32767, 20000, 1);
   EXPECT_EQ(SetPixels().size(), 720u * 400u);
 }
