@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "frame/driver_init.h"
 #include "frame/entry_table.h"
 #include "host/host_memory.h"
 #include "platform/hosted/machine.h"
@@ -224,7 +225,11 @@ bool Overlaps(uint32_t start, uint32_t end, uint32_t lo, uint32_t hi) { return s
 int FirstIncomparableLine(const host::Script& script, uint16_t imageBlockParagraphs) {
   const uint32_t host = uint32_t{sim::Machine::kFirstFreeSegment} << 4, hostEnd = HostBlockEnd(script);
   const uint32_t imageEnd = hostEnd + 16 + (uint32_t{imageBlockParagraphs} << 4);
+  bool shrunk = false, hostFiller = false;
   for (const Statement& s : script.statements) {
+    shrunk |= s.kind == host::StatementKind::DriverInit && s.a != kSignatureQuiet;
+    hostFiller |= s.kind == host::StatementKind::LargestFree;
+    if (shrunk && hostFiller) return s.line;
     if (s.kind != host::StatementKind::Call) continue;
     uint32_t next = host::kCallDataOffset;  // where the runner lays the call's items
     for (size_t i = 0; i < s.args.size(); ++i) {
@@ -244,6 +249,24 @@ int FirstIncomparableLine(const host::Script& script, uint16_t imageBlockParagra
     }
   }
   return INT_MAX;
+}
+
+host::Script Cut(host::Script script, int line) {
+  const uint32_t hostEnd = HostBlockEnd(script);
+  script.statements.erase(std::find_if(script.statements.begin(), script.statements.end(),
+                                       [&](const Statement& s) { return s.line >= line; }),
+                          script.statements.end());
+  const uint32_t data = hostEnd - (uint32_t{sim::Machine::kFirstFreeSegment} << 4) - host::kCallDataOffset;
+  if (HostBlockEnd(script) < hostEnd) {
+    Statement pad;
+    pad.line = line;
+    pad.slot = FindEntry("DrawText");
+    pad.args.resize(3);
+    pad.args[0].form = ArgForm::Data;
+    pad.args[0].data.assign(data, 0);  // a count of 0: nothing drawn
+    script.statements.push_back(std::move(pad));
+  }
+  return script;
 }
 
 std::string ScriptText(const host::Script& script, int line) {

@@ -92,9 +92,14 @@ bool HostCaused(const host::Statement& call, const std::string& text);
 // host's far pointers, or INT_MAX: a pointer whose bytes, as far as the call may read them,
 // reach below the host block (the vectors, DOS, and the emulated PC's host stack), into the
 // image block (the real image there, the hosted build's stand-in of its header) or past
-// the first megabyte (which the simulated PC wraps and the emulated one does not). The
-// comparison of the builds ends before it.
+// the first megabyte (which the simulated PC wraps and the emulated one does not); or a
+// host filler block placed after the image block was shrunk to its resident size, or
+// before it, which the two builds give different sizes. The comparison ends before it.
 int FirstIncomparableLine(const host::Script& script, uint16_t imageBlockParagraphs);
+
+// The script without its statements from `line` on, with its DOS memory laid out as before:
+// if the host block would shrink, a last call that draws nothing keeps its size.
+host::Script Cut(host::Script script, int line);
 
 // The script up to and including `line`, as `gm720 run` reads it.
 std::string ScriptText(const host::Script& script, int line);

@@ -1,7 +1,8 @@
 // The entry fuzzer: libFuzzer's inputs decoded into call scripts (call_decoding.h) and run
 // on the hosted driver over the simulated PC, with every call checked (checked_run.h). A
-// finding prints the script up to the call at fault and aborts, so that libFuzzer keeps the
+// finding prints the script and the call at fault, and aborts, so that libFuzzer keeps the
 // input (`gm720-fuzz decode` and `shrink` make it a call script again).
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!run.finding) return 0;
 
   const gm720::fuzz::Finding& f = *run.finding;
-  const std::string text = gm720::fuzz::ScriptText(script, f.line);
+  // The whole script: what follows the call at fault sizes the host block too.
+  const std::string text = gm720::fuzz::ScriptText(script, INT_MAX);
   std::fprintf(stderr, "\ngm720 finding: fuzz.calls:%d: %s%s%s\n%s\n", f.line, f.entry.c_str(),
                f.entry.empty() ? "" : ": ", f.what.c_str(), text.c_str());
   stats.Write();

@@ -4,7 +4,9 @@
 //   gm720-fuzz encode -o DIR [--sequences N] SCRIPT...
 //                                       seed inputs: each call script as fuzz input bytes
 //   gm720-fuzz check SCRIPT...          run with the fuzzer's rules; each call's cost with --costs
-//   gm720-fuzz shrink SCRIPT [-o FILE]  the smallest script that still shows the same finding
+//   gm720-fuzz shrink SCRIPT [-o FILE] [--twin IMAGE]
+//                                       the smallest script that still shows the same finding
+//                                       (of the image against the hosted build with --twin)
 //   gm720-fuzz twin [--seconds S] INPUT_OR_DIR...
 //                                       replay inputs on the image and the hosted build at once
 //
@@ -14,11 +16,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -149,23 +153,133 @@ int Check(const std::vector<std::string>& scripts, bool costs) {
   return status;
 }
 
+// --- the image against the hosted build ---------------------------------------------------
+
+struct TwinBound {
+  uint64_t instructions = 0;
+  std::string call;
+};
+
+// Both builds call for call, with the fuzzer's rules and the image's own cost bound, set by
+// the same calls as the hosted one.
+class TwinChecker {
+ public:
+  explicit TwinChecker(emulated::MzFile image) : image_(std::move(image)), twin_(hosted_, image_) {
+    bound_ = MeasureCostBound();
+    for (const char* call : kWorstLegitimateCalls) {
+      const host::RunResult run =
+          host::RunScriptUntilError(host::ParseScript(std::string(kBoundSetup) + call + "\n", "bound.calls"), twin_);
+      const uint64_t n = run.calls.empty() ? 0 : run.calls.back().instructions.value_or(0);
+      if (n > imageBound_.instructions) imageBound_ = TwinBound{n, call};
+    }
+  }
+
+  const TwinBound& ImageBound() const { return imageBound_; }
+
+  // Runs as much of the script as the comparison can take: the calls up to twice the
+  // bound's steps (what the emulated PC runs in a moment), and none from a call that may
+  // read what the builds hold differently. `calls` counts the calls made.
+  std::optional<Finding> Check(host::Script script, uint64_t& calls) {
+    const CheckedRun alone = RunChecked(script, CostBound{});
+    uint64_t steps = 0;
+    int cut = FirstIncomparableLine(script, twin_.ImageBlockParagraphs());
+    for (const CallCost& c : alone.costs) {
+      steps += c.steps;
+      if (steps > 2 * bound_.steps) {
+        cut = std::min(cut, c.line);
+        break;
+      }
+    }
+    script = Cut(std::move(script), cut);
+    std::optional<Finding> finding;
+    uint64_t before = CoreSteps();
+    const auto observe = [&](const host::CallRecord& call, const host::Backend&) {
+      const uint64_t now = CoreSteps(), cost = now - before;
+      before = now;
+      if (call.slot < 0 || finding) return;
+      ++calls;
+      if (call.instructions.value_or(0) > imageBound_.instructions)
+        finding = Finding{call.line, call.entry,
+                          "the image ran " + std::to_string(*call.instructions) + " instructions, more than the " +
+                              std::to_string(imageBound_.instructions) + " of " + imageBound_.call};
+      else if (cost > bound_.steps)
+        finding = Finding{call.line, call.entry,
+                          "costs " + std::to_string(cost) + " steps, more than the " + std::to_string(bound_.steps) +
+                              " of " + bound_.call};
+    };
+    const host::RunResult run = host::RunScriptUntilError(script, twin_, {}, observe);
+    if (std::optional<Finding> f = FindingOf(script, run); f && (!finding || f->line < finding->line)) finding = f;
+    return finding;
+  }
+
+ private:
+  FuzzedBackend hosted_;
+  host::EmulatedBackend image_;
+  host::TwinBackend twin_;
+  CostBound bound_;
+  TwinBound imageBound_;
+};
+
+std::optional<emulated::MzFile> ReadImage(const std::string& path) {
+  std::string error;
+  std::optional<emulated::MzFile> mz = emulated::ReadMz(path, error);
+  if (!mz) std::cerr << error << "\n";
+  return mz;
+}
+
+int Twin(const std::vector<std::string>& inputs, double seconds, const std::string& imagePath) {
+  std::optional<emulated::MzFile> mz = ReadImage(imagePath);
+  if (!mz) return 2;
+  TwinChecker checker(std::move(*mz));
+  std::printf("image cost bound: %llu instructions, set by %s\n",
+              static_cast<unsigned long long>(checker.ImageBound().instructions), checker.ImageBound().call.c_str());
+
+  const auto start = std::chrono::steady_clock::now();
+  const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  std::set<fs::path> seen;
+  FuzzStats stats;
+  uint64_t calls = 0, runs = 0, findings = 0;
+  do {
+    bool fresh = false;
+    for (const fs::path& f : Files(inputs)) {
+      if (seconds > 0 && elapsed() >= seconds) break;
+      if (!seen.insert(f).second) continue;
+      fresh = true;
+      const host::Script script = DecodeFile(f);
+      const uint64_t callsBefore = calls;
+      const std::optional<Finding> finding = checker.Check(script, calls);
+      ++runs;
+      stats.Add(calls - callsBefore);
+      if (!finding) continue;
+      ++findings;
+      std::printf("%s\n%s\n", FindingText(script, *finding).c_str(), ScriptText(script, INT_MAX).c_str());
+    }
+    if (!fresh && seconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  } while (elapsed() < seconds);
+  stats.Write();
+  std::printf("replayed %llu inputs on the image, %llu calls in %.0f s, %llu findings\n",
+              static_cast<unsigned long long>(runs), static_cast<unsigned long long>(calls), elapsed(),
+              static_cast<unsigned long long>(findings));
+  return findings == 0 ? 0 : 1;
+}
+
 // --- shrinking ----------------------------------------------------------------------------
 
-// What kind of finding a script shows, for the shrinking to keep: "" for none. A run that
-// crashes (the sanitizers' reports included) is run in a child process and shows "crash".
-std::string Kind(const host::Script& script, const CostBound& bound) {
+// What kind of finding a script shows, for the shrinking to keep: "" for none. Each run is
+// made in a child process, so that a crash (a sanitizer's report included) shows "crash".
+std::string Kind(const host::Script& script, const CostBound& bound, TwinChecker* twin) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return "";
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
     if (std::FILE* null = std::freopen("/dev/null", "w", stderr)) (void)null;
-    const CheckedRun run = RunChecked(script, bound);
+    uint64_t calls = 0;
+    const std::optional<Finding> f = twin ? twin->Check(script, calls) : RunChecked(script, bound).finding;
     std::string kind;
-    if (run.finding) {
-      const std::string& w = run.finding->what;
-      kind = run.finding->entry + ": " + (w.rfind("costs ", 0) == 0 ? "cost" : w.substr(0, w.find_first_of(" 0123456789")));
-    }
+    if (f) kind = f->entry + ": " + (f->what.find(" steps, more than") != std::string::npos
+                                         ? "cost"
+                                         : f->what.substr(0, f->what.find_first_of(":0123456789")));
     if (write(pipeEnds[1], kind.data(), kind.size()) < 0) _exit(3);
     _exit(0);
   }
@@ -185,7 +299,7 @@ void Renumber(host::Script& script) {
   for (host::Statement& s : script.statements) s.line = line++;
 }
 
-// Numbers toward 0, data shorter: the values a finding still shows with.
+// Numbers toward 0: the values a finding may still show with.
 std::vector<uint16_t> SmallerNumbers(uint16_t v) {
   const int16_t x = static_cast<int16_t>(v);
   std::vector<uint16_t> tries;
@@ -194,7 +308,9 @@ std::vector<uint16_t> SmallerNumbers(uint16_t v) {
   return tries;
 }
 
-int Shrink(const std::string& path, const std::string& output) {
+// Fewer statements first, then numbers toward 0 and data halved, for as long as the kind
+// of finding stays.
+int Shrink(const std::string& path, const std::string& output, const std::string& imagePath) {
   host::Script script;
   try {
     script = host::ParseScript(ReadFile(path), path);
@@ -202,26 +318,33 @@ int Shrink(const std::string& path, const std::string& output) {
     std::cerr << e.what() << "\n";
     return 2;
   }
+  std::unique_ptr<TwinChecker> twin;
+  if (!imagePath.empty()) {
+    std::optional<emulated::MzFile> mz = ReadImage(imagePath);
+    if (!mz) return 2;
+    twin = std::make_unique<TwinChecker>(std::move(*mz));
+  }
   const CostBound bound = MeasureCostBound();
   Renumber(script);
-  const std::string kind = Kind(script, bound);
+  const std::string kind = Kind(script, bound, twin.get());
   if (kind.empty()) {
     std::cerr << path << ": no finding to shrink\n";
     return 2;
   }
   const auto keeps = [&](host::Script candidate) {
     Renumber(candidate);
-    if (Kind(candidate, bound) != kind) return false;
+    if (Kind(candidate, bound, twin.get()) != kind) return false;
     script = std::move(candidate);
     return true;
   };
   for (bool changed = true; changed;) {
     changed = false;
-    for (size_t chunk = std::max<size_t>(script.statements.size() / 2, 1); chunk >= 1; chunk /= 2) {
+    for (size_t chunk = std::max<size_t>(script.statements.size() / 2, 1);; chunk /= 2) {
       for (size_t at = script.statements.size(); at-- > 0;) {
         if (at + chunk > script.statements.size()) continue;
         host::Script c = script;
-        c.statements.erase(c.statements.begin() + static_cast<long>(at), c.statements.begin() + static_cast<long>(at + chunk));
+        c.statements.erase(c.statements.begin() + static_cast<long>(at),
+                           c.statements.begin() + static_cast<long>(at + chunk));
         changed |= keeps(std::move(c));
       }
       if (chunk == 1) break;
@@ -251,97 +374,6 @@ int Shrink(const std::string& path, const std::string& output) {
   return 0;
 }
 
-// --- the image against the hosted build ---------------------------------------------------
-
-struct TwinBound {
-  uint64_t instructions = 0;
-  std::string call;
-};
-
-int Twin(const std::vector<std::string>& inputs, double seconds, const std::string& imagePath) {
-  std::string error;
-  std::optional<emulated::MzFile> mz = emulated::ReadMz(imagePath, error);
-  if (!mz) {
-    std::cerr << error << "\n";
-    return 2;
-  }
-  FuzzedBackend hosted;
-  host::EmulatedBackend image(std::move(*mz));
-  host::TwinBackend twin(hosted, image);
-  const CostBound bound = MeasureCostBound();
-
-  // The image's own bound, from the same calls.
-  TwinBound imageBound;
-  for (const char* call : kWorstLegitimateCalls) {
-    const host::RunResult run =
-        host::RunScriptUntilError(host::ParseScript(std::string(kBoundSetup) + call + "\n", "bound.calls"), twin);
-    for (const host::CallRecord& c : run.calls)
-      if (c.instructions.value_or(0) > imageBound.instructions) imageBound = TwinBound{*c.instructions, call};
-  }
-  std::printf("image cost bound: %llu instructions, set by %s\n",
-              static_cast<unsigned long long>(imageBound.instructions), imageBound.call.c_str());
-
-  const auto start = std::chrono::steady_clock::now();
-  const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-  std::set<fs::path> seen;
-  FuzzStats stats;
-  uint64_t calls = 0, runs = 0, findings = 0;
-  do {
-    bool fresh = false;
-    for (const fs::path& f : Files(inputs)) {
-      if (seconds > 0 && elapsed() >= seconds) break;
-      if (!seen.insert(f).second) continue;
-      fresh = true;
-      host::Script script = DecodeFile(f);
-      // What the emulated PC runs in a moment: the calls up to twice the bound's steps.
-      const CheckedRun alone = RunChecked(script, CostBound{});
-      uint64_t steps = 0;
-      for (const CallCost& c : alone.costs) {
-        steps += c.steps;
-        if (steps > 2 * bound.steps) {
-          script.statements.erase(std::find_if(script.statements.begin(), script.statements.end(),
-                                               [&](const host::Statement& s) { return s.line >= c.line; }),
-                                  script.statements.end());
-          break;
-        }
-      }
-      // Nor past a call that may read what the builds hold differently.
-      const int incomparable = FirstIncomparableLine(script, twin.ImageBlockParagraphs());
-      script.statements.erase(std::find_if(script.statements.begin(), script.statements.end(),
-                                           [&](const host::Statement& s) { return s.line >= incomparable; }),
-                              script.statements.end());
-      std::optional<Finding> finding;
-      uint64_t before = CoreSteps();
-      const auto observe = [&](const host::CallRecord& call, const host::Backend&) {
-        const uint64_t now = CoreSteps(), cost = now - before;
-        before = now;
-        if (call.slot < 0 || finding) return;
-        ++calls;
-        if (call.instructions.value_or(0) > imageBound.instructions)
-          finding = Finding{call.line, call.entry,
-                            "the image ran " + std::to_string(*call.instructions) + " instructions, more than the " +
-                                std::to_string(imageBound.instructions) + " of " + imageBound.call};
-        else if (cost > bound.steps)
-          finding = Finding{call.line, call.entry, "costs " + std::to_string(cost) + " steps"};
-      };
-      const uint64_t callsBefore = calls;
-      const host::RunResult run = host::RunScriptUntilError(script, twin, {}, observe);
-      ++runs;
-      stats.Add(calls - callsBefore);
-      if (std::optional<Finding> f = FindingOf(script, run); f && (!finding || f->line < finding->line)) finding = f;
-      if (!finding) continue;
-      ++findings;
-      std::printf("%s\n%s\n", FindingText(script, *finding).c_str(), ScriptText(script, finding->line).c_str());
-    }
-    if (!fresh && seconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  } while (elapsed() < seconds);
-  stats.Write();
-  std::printf("replayed %llu inputs on the image, %llu calls in %.0f s, %llu findings\n",
-              static_cast<unsigned long long>(runs), static_cast<unsigned long long>(calls), elapsed(),
-              static_cast<unsigned long long>(findings));
-  return findings == 0 ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -365,6 +397,8 @@ int main(int argc, char** argv) {
   std::string script;
   shrink->add_option("SCRIPT", script, "a call script with a finding")->required();
   shrink->add_option("-o,--output", output, "where to write the shrunk script (standard output)");
+  std::string twinImage;
+  shrink->add_option("--twin", twinImage, "keep a finding of the image against the hosted build, with this image");
   CLI::App* twin = app.add_subcommand("twin", "Replay fuzz inputs on the image and the hosted build, call for call");
   twin->add_option("INPUT", paths, "fuzz inputs, or directories of them (read again for new ones)")->required();
   double seconds = 0;
@@ -376,7 +410,7 @@ int main(int argc, char** argv) {
   if (decode->parsed()) return Decode(paths);
   if (encode->parsed()) return Encode(paths, output, sequences);
   if (check->parsed()) return Check(paths, costs);
-  if (shrink->parsed()) return Shrink(script, output);
+  if (shrink->parsed()) return Shrink(script, output, twinImage);
   if (twin->parsed()) return Twin(paths, seconds, image);
   return 2;
 }
