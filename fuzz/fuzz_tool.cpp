@@ -4,7 +4,7 @@
 //   gm720-fuzz encode -o DIR [--sequences N] SCRIPT...
 //                                       seed inputs: each call script as fuzz input bytes
 //   gm720-fuzz check SCRIPT...          run with the fuzzer's rules; each call's cost with --costs
-//   gm720-fuzz shrink SCRIPT [-o FILE] [--twin IMAGE]
+//   gm720-fuzz shrink SCRIPT [-o FILE] [--twin [--image FILE]]
 //                                       the smallest script that still shows the same finding
 //                                       (of the image against the hosted build with --twin)
 //   gm720-fuzz twin [--seconds S] INPUT_OR_DIR...
@@ -227,7 +227,8 @@ std::optional<emulated::MzFile> ReadImage(const std::string& path) {
   return mz;
 }
 
-int Twin(const std::vector<std::string>& inputs, double seconds, const std::string& imagePath) {
+int Twin(const std::vector<std::string>& inputs, double seconds, const std::string& imagePath,
+         const std::string& findingsDir) {
   std::optional<emulated::MzFile> mz = ReadImage(imagePath);
   if (!mz) return 2;
   TwinChecker checker(std::move(*mz));
@@ -252,7 +253,11 @@ int Twin(const std::vector<std::string>& inputs, double seconds, const std::stri
       stats.Add(calls - callsBefore);
       if (!finding) continue;
       ++findings;
-      std::printf("%s\n%s\n", FindingText(script, *finding).c_str(), ScriptText(script, INT_MAX).c_str());
+      const std::string text = ScriptText(script, INT_MAX);
+      std::printf("%s\n%s\n", FindingText(script, *finding).c_str(), text.c_str());
+      if (!findingsDir.empty())
+        std::ofstream(fs::path(findingsDir) / ("twin-" + f.filename().string() + ".calls"))
+            << "# " << FindingText(script, *finding) << "\n" << text;
     }
     if (!fresh && seconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   } while (elapsed() < seconds);
@@ -397,20 +402,24 @@ int main(int argc, char** argv) {
   std::string script;
   shrink->add_option("SCRIPT", script, "a call script with a finding")->required();
   shrink->add_option("-o,--output", output, "where to write the shrunk script (standard output)");
-  std::string twinImage;
-  shrink->add_option("--twin", twinImage, "keep a finding of the image against the hosted build, with this image");
+  bool againstImage = false;
+  std::string shrinkImage = GM720_IMAGE_FILE;
+  shrink->add_flag("--twin", againstImage, "keep a finding of the image against the hosted build");
+  shrink->add_option("--image", shrinkImage, "the DOS image for --twin")->capture_default_str();
   CLI::App* twin = app.add_subcommand("twin", "Replay fuzz inputs on the image and the hosted build, call for call");
   twin->add_option("INPUT", paths, "fuzz inputs, or directories of them (read again for new ones)")->required();
   double seconds = 0;
   std::string image = GM720_IMAGE_FILE;
   twin->add_option("--seconds", seconds, "keep replaying new inputs for this long");
   twin->add_option("--image", image, "the DOS image")->capture_default_str();
+  std::string findings;
+  twin->add_option("--findings", findings, "write each finding's script to this directory");
   CLI11_PARSE(app, argc, argv);
 
   if (decode->parsed()) return Decode(paths);
   if (encode->parsed()) return Encode(paths, output, sequences);
   if (check->parsed()) return Check(paths, costs);
-  if (shrink->parsed()) return Shrink(script, output, twinImage);
-  if (twin->parsed()) return Twin(paths, seconds, image);
+  if (shrink->parsed()) return Shrink(script, output, againstImage ? shrinkImage : "");
+  if (twin->parsed()) return Twin(paths, seconds, image, findings);
   return 2;
 }
