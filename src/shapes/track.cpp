@@ -214,45 +214,8 @@ void FillGeneralZoomed(const TrackShape& t) {
   quad.Fill();
 }
 
-}  // namespace
-
-namespace {
-
-// The host's limits for a track: a width that is not negative, corners within the 16-bit
-// range, and for a sloped track ends no more than 21,845 apart in either axis.
-bool WithinTrackLimits(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width) {
-  if (width < 0) return false;
-  const TrackShape t = ShapeTrack(x1, y1, x2, y2, width);
-  // Each corner lies less than 32,768 from its end, so the 16-bit difference is its offset.
-  const auto fits = [](int16_t end, int16_t corner) {
-    const int32_t c = int32_t{end} + Sub16(corner, end);
-    return c >= INT16_MIN && c <= INT16_MAX;
-  };
-  if (!fits(x1, t.a1.x) || !fits(y1, t.a1.y) || !fits(x1, t.b1.x) || !fits(y1, t.b1.y) || !fits(x2, t.a2.x) ||
-      !fits(y2, t.a2.y) || !fits(x2, t.b2.x) || !fits(y2, t.b2.y))
-    return false;
-  if (t.kind == TrackCase::Horizontal || t.kind == TrackCase::Vertical) return true;
-  const int32_t dx = int32_t{x2} - x1, dy = int32_t{y2} - y1;
-  return dx >= -21845 && dx <= 21845 && dy >= -21845 && dy <= 21845;
-}
-
-}  // namespace
-
-void DrawTrack(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width, uint8_t mode) {
-  // Beyond the limits, the cheapest safe choice: nothing is drawn, and the position still
-  // moves to the end. A negative width read unsigned (64,537 for -1000), or a 45-degree
-  // band longer than any within the limits, made the costliest calls there were; corners
-  // past 16 bits would wrap round to the far side of the world.
-  if (!WithinTrackLimits(x1, y1, x2, y2, width)) {
-    state.posX = x2;
-    state.posY = y2;
-    return;
-  }
-  DrawTrackOfWidth(x1, y1, x2, y2, static_cast<uint16_t>(width), mode);
-}
-
-void DrawTrackOfWidth(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t width, uint8_t mode) {
-  const TrackShape t = ShapeTrack(x1, y1, x2, y2, static_cast<int16_t>(width));
+// A track from its shape, of any width.
+void DrawShapedTrack(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const TrackShape& t, uint8_t mode) {
   const bool straight = t.kind == TrackCase::Horizontal || t.kind == TrackCase::Vertical;
   if (straight || !Rejected(t)) {
     if (mode == 0) {
@@ -282,6 +245,42 @@ void DrawTrackOfWidth(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t w
   }
   state.posX = x2;
   state.posY = y2;
+}
+
+// The host's limits for a track of a width that is not negative: corners within the 16-bit
+// range, and for a sloped track ends no more than 21,845 apart in either axis.
+bool WithinTrackLimits(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const TrackShape& t) {
+  // Each corner lies less than 32,768 from its end, so the 16-bit difference is its offset.
+  const auto fits = [](int16_t end, int16_t corner) {
+    const int32_t c = int32_t{end} + Sub16(corner, end);
+    return c >= INT16_MIN && c <= INT16_MAX;
+  };
+  if (!fits(x1, t.a1.x) || !fits(y1, t.a1.y) || !fits(x1, t.b1.x) || !fits(y1, t.b1.y) || !fits(x2, t.a2.x) ||
+      !fits(y2, t.a2.y) || !fits(x2, t.b2.x) || !fits(y2, t.b2.y))
+    return false;
+  if (t.kind == TrackCase::Horizontal || t.kind == TrackCase::Vertical) return true;
+  const int32_t dx = int32_t{x2} - x1, dy = int32_t{y2} - y1;
+  return dx >= -21845 && dx <= 21845 && dy >= -21845 && dy <= 21845;
+}
+
+}  // namespace
+
+void DrawTrack(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width, uint8_t mode) {
+  const TrackShape t = ShapeTrack(x1, y1, x2, y2, width);
+  // Beyond the limits, the cheapest safe choice: nothing is drawn, and the position still
+  // moves to the end. A negative width read unsigned (64,537 for -1000), or a 45-degree
+  // band longer than any within the limits, made the costliest calls there were; corners
+  // past 16 bits would wrap round to the far side of the world.
+  if (width < 0 || !WithinTrackLimits(x1, y1, x2, y2, t)) {
+    state.posX = x2;
+    state.posY = y2;
+    return;
+  }
+  DrawShapedTrack(x1, y1, x2, y2, t, mode);
+}
+
+void DrawTrackOfWidth(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t width, uint8_t mode) {
+  DrawShapedTrack(x1, y1, x2, y2, ShapeTrack(x1, y1, x2, y2, static_cast<int16_t>(width)), mode);
 }
 
 void DrawTrackRel(int16_t dx, int16_t dy, int16_t width, uint8_t mode) {
