@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "frame/entry_table.h"
-#include "frame/lifecycle.h"
+#include "entries/entry_table.h"
+#include "state/driver_state.h"
 #include "host/host_memory.h"
 #include "platform/hosted/machine.h"
 
@@ -217,7 +217,7 @@ bool DecodeStatement(Reader& in, Statement& s, std::vector<size_t>& atImage) {
   }
   s.kind = StatementKind::Call;
   s.slot = op % kEntryCount;
-  const EntrySpec& e = EntryTable[s.slot];
+  const EntryDescription& e = EntryTable[s.slot];
   size_t dataBytes = 0;
   for (int i = 0; i < e.argCount; ++i) {
     Argument a;
@@ -322,7 +322,9 @@ Script DecodeCalls(const uint8_t* data, size_t size) {
 
 std::vector<uint8_t> EncodeCalls(const Script& script) {
   std::vector<uint8_t> out;
+  size_t statements = 0;
   for (const Statement& s : script.statements) {
+    if (s.kind != StatementKind::Png && s.kind != StatementKind::Pgm && ++statements > kMaxStatements) break;
     switch (s.kind) {
       case StatementKind::Call:
         out.push_back(static_cast<uint8_t>(s.slot));

@@ -37,11 +37,12 @@
 namespace gm720::fuzz {
 
 // Statements an input decodes to at most, so that one input stays a short run.
-inline constexpr size_t kMaxStatements = 200;
+inline constexpr size_t kMaxStatements = 1000;
 
 host::Script DecodeCalls(const uint8_t* data, size_t size);
 
-// Bytes that decode to `script`: every statement but @png and @pgm, which are left out.
+// Bytes that decode to `script`: every statement but @png and @pgm, which are left out, up
+// to the kMaxStatements-th.
 std::vector<uint8_t> EncodeCalls(const host::Script& script);
 
 }  // namespace gm720::fuzz

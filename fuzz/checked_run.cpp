@@ -6,7 +6,7 @@
 #include <map>
 
 #include "frame/driver_init.h"
-#include "frame/entry_table.h"
+#include "entries/entry_table.h"
 #include "host/host_memory.h"
 #include "platform/hosted/machine.h"
 
@@ -45,7 +45,7 @@ struct CallPointers {
 CallPointers PointersOf(const Statement& call) {
   CallPointers p;
   if (call.kind != host::StatementKind::Call) return p;
-  const EntrySpec& e = EntryTable[call.slot];
+  const EntryDescription& e = EntryTable[call.slot];
   for (size_t i = 0; i < call.args.size(); ++i) {
     const host::Argument& a = call.args[i];
     const uint8_t out = host::OutCellBytes(e.args[i].kind);
@@ -202,7 +202,7 @@ namespace {
 
 // Bytes a call may read or write through its far-pointer argument `i`.
 uint32_t Extent(const Statement& s, size_t i) {
-  const EntrySpec& e = EntryTable[s.slot];
+  const EntryDescription& e = EntryTable[s.slot];
   switch (e.args[i].kind) {
     case ArgKind::CountedString:
     case ArgKind::ZString: return 256;

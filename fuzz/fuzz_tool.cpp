@@ -27,13 +27,13 @@
 #include <sstream>
 #include <thread>
 
-#include "frame/entry_table.h"
+#include "entries/entry_table.h"
 #include "fuzz/call_decoding.h"
 #include "fuzz/checked_run.h"
 #include "fuzz/fuzz_stats.h"
-#include "host/emulated/emulated_backend.h"
+#include "emulated/emulated_backend.h"
 #include "host/call_sequences.h"
-#include "host/emulated/twin.h"
+#include "emulated/twin.h"
 #include "host/hosted_backend.h"
 #include "host/report.h"
 
@@ -82,8 +82,10 @@ int Decode(const std::vector<std::string>& inputs) {
 // The statements the fuzz input bytes can hold, as script lines.
 std::string Encodable(const host::Script& script) {
   std::string text;
+  size_t n = 0;
   for (const host::Statement& s : script.statements)
-    if (s.kind != host::StatementKind::Png && s.kind != host::StatementKind::Pgm) text += host::StatementText(s) + "\n";
+    if (s.kind != host::StatementKind::Png && s.kind != host::StatementKind::Pgm && n++ < kMaxStatements)
+      text += host::StatementText(s) + "\n";
   return text;
 }
 

@@ -3,10 +3,11 @@
 // An input's first line is a command line (words split on blanks; empty: `run SCRIPT`), the
 // rest a call script. The script is parsed first: it parses, or it fails with one
 // "fuzz.calls:LINE: message" naming a line of the text. Then the command runs as a user
-// would run it, with SCRIPT standing for the script's file and every output file placed in
-// a scratch directory: it returns one of its exit statuses, and what it prints on standard
-// error is "FILE:LINE: message" for the script's mistakes and findings and "gm720: ..." for
-// the rest. Anything else, an exception escaping or a crash included, is a finding.
+// would run it, with SCRIPT standing for the script's file and every file it writes placed
+// in a scratch directory: it returns one of its exit statuses, prints nothing on standard
+// error that is not a line of text, and a script error or a finding comes with a line that
+// says where ("FILE:LINE: message", or "gm720: ..." for the command's own). Anything else,
+// an exception escaping or a crash included, is a finding.
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "emulated/emulated_backend.h"
 #include "host/command.h"
 #include "host/script.h"
 
@@ -73,26 +75,43 @@ bool Runnable(const std::string& text) {
   return true;
 }
 
-std::vector<std::string> CommandLine(const std::string& line, const std::string& script) {
+std::vector<std::string> CommandLine(const std::string& line, const std::string& script, const std::string& junk) {
   std::vector<std::string> words;
   std::istringstream in(line);
   for (std::string w; in >> w;) words.push_back(w);
   if (words.empty()) words = {"run", "SCRIPT"};
-  // Output files go to the scratch directory, however the option is spelt ("--png F",
-  // "--png=F", "-oF"); the image is always the real one.
+  // Files the command writes go to the scratch directory, however the option is spelt
+  // ("--png F", "--png=F", "-oF"); those it reads are a junk file (the input's script text)
+  // or, for --image, the real image; so are diff's two pictures.
   int output = 0;
   const auto file = [&output] { return (scratch / ("out" + std::to_string(output++))).string(); };
+  const auto takes = [&](const std::string& option) {
+    for (const char* o : {"--png", "--pgm", "--vram", "--scratch", "--port-log", "--report", "--diff-png", "--frames",
+                          "--output", "-o"})
+      if (option == o) return file();
+    for (const char* o : {"--expect", "--expect-pgm"})
+      if (option == o) return junk;
+    if (option == "--image") return std::string(GM720_IMAGE_FILE);
+    return std::string();
+  };
+  bool diff = false, value = false;
   for (size_t i = 0; i < words.size(); ++i) {
     std::string& w = words[i];
     if (w == "SCRIPT") w = script;
-    for (const char* option : {"--png", "--pgm", "--vram", "--scratch", "--port-log", "--report", "--output", "-o"}) {
-      const std::string o = option;
-      if (w == o && i + 1 < words.size() && words[i + 1] != "-") words[i + 1] = file();
-      else if (w.rfind(o + "=", 0) == 0 && w != o + "=-") w = o + "=" + file();
-      else if (o == "-o" && w.size() > 2 && w.rfind("-o", 0) == 0) w = "-o" + file();
+    const size_t equals = w.find('=');
+    if (w.rfind("-o", 0) == 0 && w.size() > 2 && w[2] != '-' && equals == std::string::npos) {
+      w = "-o" + file();
+    } else if (equals != std::string::npos && !takes(w.substr(0, equals)).empty()) {
+      if (w.substr(equals + 1) != "-") w = w.substr(0, equals + 1) + takes(w.substr(0, equals));
+    } else if (!takes(w).empty()) {
+      if (i + 1 < words.size() && words[i + 1] != "-") words[i + 1] = takes(w);
+      value = true;
+      continue;
+    } else if (diff && !value && !w.empty() && w[0] != '-') {
+      w = junk;
     }
-    if (w == "--image" && i + 1 < words.size()) words[i + 1] = GM720_IMAGE_FILE;
-    else if (w.rfind("--image=", 0) == 0) w = std::string("--image=") + GM720_IMAGE_FILE;
+    diff |= w == "diff";
+    value = w == "--scale" || w == "--palette";
   }
   // The demo's picture too (a second -o wins over the first).
   if (std::find(words.begin(), words.end(), "demo") != words.end()) {
@@ -102,26 +121,47 @@ std::vector<std::string> CommandLine(const std::string& line, const std::string&
   return words;
 }
 
+bool HasControlCharacters(const std::string& line) {
+  for (const char c : line)
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) return true;
+  return false;
+}
+
+// "NAME:LINE: message", whatever the name ("-" for standard input).
+bool HasLineMessage(const std::string& line) {
+  const size_t colon = line.find(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  size_t i = colon + 1;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+  return i > colon + 1 && line.compare(i, 2, ": ") == 0 && line.size() > i + 2;
+}
+
 void CheckCommand(const std::string& line, const std::string& text, const std::string& input) {
-  const fs::path script = scratch / "s.calls";
+  const fs::path script = scratch / "s.calls", junk = scratch / "junk";
   std::ofstream(script, std::ios::binary) << text;
-  std::vector<std::string> words = CommandLine(line, script.string());
+  std::ofstream(junk, std::ios::binary) << text;
+  std::vector<std::string> words = CommandLine(line, script.string(), junk.string());
   words.insert(words.begin(), "gm720");
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
   std::ostringstream out, err;
+  std::istringstream in(text);  // `run -` reads the script here
   int status = 0;
   try {
-    status = gm720::host::RunCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+    status = gm720::host::RunCommand(static_cast<int>(argv.size()), argv.data(), out, err, nullptr,
+                                     &gm720::host::LoadEmulatedBackend, &in);
   } catch (const std::exception& e) {
     Finding(std::string("the command threw ") + e.what(), input);
   }
-  if (status < 0 || status > 3) Finding("exit status " + std::to_string(status), input);
-  if (status != 1 && status != 3) return;  // usage errors are the options library's to word
+  if (status < 0 || status > 4) Finding("exit status " + std::to_string(status), input);
+  // Errors and findings are one line each, and say where.
+  bool said = false;
   std::istringstream lines(err.str());
-  for (std::string l; std::getline(lines, l);)
-    if (!IsScriptError(l, script.string(), INT_MAX) && !(l.rfind("gm720: ", 0) == 0 && l.size() > 7))
-      Finding("standard error: " + l, input);
+  for (std::string l; std::getline(lines, l);) {
+    if (HasControlCharacters(l)) Finding("standard error: " + l, input);
+    said |= HasLineMessage(l) || l.rfind("gm720: ", 0) == 0 || l.rfind("gm720 run: ", 0) == 0;
+  }
+  if ((status == 1 || status == 3) && !said) Finding("status " + std::to_string(status) + " without a message: " + err.str(), input);
 }
 
 }  // namespace
