@@ -142,9 +142,14 @@ CostBound MeasureCostBound() {
       std::abort();
     }
     const uint64_t steps = run.costs.empty() ? 0 : run.costs.back().steps;
-    if (steps > bound.steps) bound = CostBound{steps, std::string(call) + " (in Xor mode)"};
+    if (steps > bound.worst) bound = CostBound{steps + steps * kBoundMarginPercent / 100, steps, call};
   }
   return bound;
+}
+
+std::string BoundText(const CostBound& bound) {
+  return "more than the bound of " + std::to_string(bound.steps) + " (" + std::to_string(bound.worst) + " for " +
+         bound.call + " in Xor mode, and " + std::to_string(kBoundMarginPercent) + " %)";
 }
 
 std::optional<Finding> FindingOf(const host::Script& script, const host::RunResult& run) {
@@ -187,9 +192,7 @@ CheckedRun RunChecked(const host::Script& script, const CostBound& bound) {
     checked.costliest = std::max(checked.costliest, cost);
     checked.costs.push_back(CallCost{call.line, call.entry, cost});
     if (bound.steps != 0 && cost > bound.steps && !checked.finding)
-      checked.finding = Finding{call.line, call.entry,
-                                "costs " + std::to_string(cost) + " steps, more than the " +
-                                    std::to_string(bound.steps) + " of " + bound.call};
+      checked.finding = Finding{call.line, call.entry, "costs " + std::to_string(cost) + " steps, " + BoundText(bound)};
   };
   const host::RunResult run = host::RunScriptUntilError(script, backend, {}, observe);
 

@@ -17,8 +17,8 @@
 // Cost is counted, never timed: the driver core is compiled with clang's profile counters,
 // one per region of code, and a call costs the regions it enters, its "steps". The bound is
 // what the costliest call within the limits costs on this very build (kWorstLegitimateCalls,
-// measured at start-up), so that it follows the core as the core changes: no call, within
-// the limits or beyond them, may cost more.
+// measured at start-up), so that it follows the core as the core changes, and one per cent
+// more: no call, within the limits or beyond them, may cost more.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,9 +61,15 @@ inline const char* const kWorstLegitimateCalls[] = {
 };
 inline constexpr const char* kBoundSetup = "OpenGraphics out 4 out\nSetClipWindow 0 0 719 399\nSetXorMode\n";
 
+// Calls of the same work land a little apart (a window a few pixels narrower, a band one
+// unit longer): the bound allows the costliest known call within the limits this much more,
+// one per cent, so that it marks calls that cost more, not calls found beside it.
+inline constexpr uint64_t kBoundMarginPercent = 1;
+
 struct CostBound {
-  uint64_t steps = 0;
-  std::string call;  // the call that sets it
+  uint64_t steps = 0;      // the bound
+  uint64_t worst = 0;      // the costliest call within the limits
+  std::string call;        // which that is
 };
 
 // The hosted driver, with the simulated PC's findings taken call by call: the machine keeps
@@ -77,6 +83,9 @@ class FuzzedBackend : public host::HostedBackend {
 uint64_t CoreSteps();
 
 CostBound MeasureCostBound();
+
+// "more than the bound of N (the cost of the call that sets it, and the margin)".
+std::string BoundText(const CostBound& bound);
 
 // The first finding among a run's violations and its error, by line.
 std::optional<Finding> FindingOf(const host::Script& script, const host::RunResult& run);

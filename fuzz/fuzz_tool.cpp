@@ -131,7 +131,9 @@ std::string FindingText(const host::Script& script, const Finding& f) {
 
 int Check(const std::vector<std::string>& scripts, bool costs) {
   const CostBound bound = MeasureCostBound();
-  std::printf("cost bound: %llu steps, set by %s\n", static_cast<unsigned long long>(bound.steps), bound.call.c_str());
+  std::printf("cost bound: %llu steps, %llu for %s in Xor mode and %llu %%\n", static_cast<unsigned long long>(bound.steps),
+              static_cast<unsigned long long>(bound.worst), bound.call.c_str(),
+              static_cast<unsigned long long>(kBoundMarginPercent));
   int status = 0;
   for (const fs::path& f : Files(scripts, ".calls")) {
     host::Script script;
@@ -158,7 +160,8 @@ int Check(const std::vector<std::string>& scripts, bool costs) {
 // --- the image against the hosted build ---------------------------------------------------
 
 struct TwinBound {
-  uint64_t instructions = 0;
+  uint64_t instructions = 0;  // the bound
+  uint64_t worst = 0;
   std::string call;
 };
 
@@ -172,7 +175,7 @@ class TwinChecker {
       const host::RunResult run =
           host::RunScriptUntilError(host::ParseScript(std::string(kBoundSetup) + call + "\n", "bound.calls"), twin_);
       const uint64_t n = run.calls.empty() ? 0 : run.calls.back().instructions.value_or(0);
-      if (n > imageBound_.instructions) imageBound_ = TwinBound{n, call};
+      if (n > imageBound_.worst) imageBound_ = TwinBound{n + n * kBoundMarginPercent / 100, n, call};
     }
   }
 
@@ -202,12 +205,12 @@ class TwinChecker {
       ++calls;
       if (call.instructions.value_or(0) > imageBound_.instructions)
         finding = Finding{call.line, call.entry,
-                          "the image ran " + std::to_string(*call.instructions) + " instructions, more than the " +
-                              std::to_string(imageBound_.instructions) + " of " + imageBound_.call};
+                          "the image ran " + std::to_string(*call.instructions) + " instructions, more than the bound of " +
+                              std::to_string(imageBound_.instructions) + " (" + std::to_string(imageBound_.worst) +
+                              " for " + imageBound_.call + " in Xor mode, and " +
+                              std::to_string(kBoundMarginPercent) + " %)"};
       else if (cost > bound_.steps)
-        finding = Finding{call.line, call.entry,
-                          "costs " + std::to_string(cost) + " steps, more than the " + std::to_string(bound_.steps) +
-                              " of " + bound_.call};
+        finding = Finding{call.line, call.entry, "costs " + std::to_string(cost) + " steps, " + BoundText(bound_)};
     };
     const host::RunResult run = host::RunScriptUntilError(script, twin_, {}, observe);
     if (std::optional<Finding> f = FindingOf(script, run); f && (!finding || f->line < finding->line)) finding = f;
@@ -234,8 +237,10 @@ int Twin(const std::vector<std::string>& inputs, double seconds, const std::stri
   std::optional<emulated::MzFile> mz = ReadImage(imagePath);
   if (!mz) return 2;
   TwinChecker checker(std::move(*mz));
-  std::printf("image cost bound: %llu instructions, set by %s\n",
-              static_cast<unsigned long long>(checker.ImageBound().instructions), checker.ImageBound().call.c_str());
+  std::printf("image cost bound: %llu instructions, %llu for %s in Xor mode and %llu %%\n",
+              static_cast<unsigned long long>(checker.ImageBound().instructions),
+              static_cast<unsigned long long>(checker.ImageBound().worst), checker.ImageBound().call.c_str(),
+              static_cast<unsigned long long>(kBoundMarginPercent));
 
   const auto start = std::chrono::steady_clock::now();
   const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
