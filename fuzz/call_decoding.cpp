@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "entries/entry_table.h"
@@ -110,13 +112,42 @@ class Reader {
   bool ok_ = true;
 };
 
-uint16_t Number(Reader& in) {
+struct Range {
+  int lo, hi;
+};
+
+// The values a drawing host passes for a parameter, by its name: the ranges the seeded
+// sequences draw from within the limits, so that the hostile values meet usual ones.
+Range TypicalRange(std::string_view name) {
+  const auto is = [name](std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  if (is({"x1", "x2", "x", "cx", "xmin", "xmax"})) return {-150, 870};
+  if (is({"y1", "y2", "y", "cy", "ymin", "ymax"})) return {-150, 550};
+  if (is({"dx", "dy"})) return {-300, 300};
+  if (is({"xOffset", "yOffset"})) return {-60, 60};
+  if (is({"color"})) return {0, 15};
+  if (is({"zoom", "maxZoom"})) return {0, 8};
+  if (is({"size", "maxLen", "width"})) return {0, 40};
+  if (is({"radius", "rx", "ry"})) return {0, 160};
+  if (is({"spacing"})) return {1, 120};
+  if (is({"visible", "style", "filled"})) return {0, 1};
+  if (is({"mode"})) return {0, 3};
+  if (is({"orientation"})) return {0, 7};
+  if (is({"count", "height"})) return {0, 24};
+  if (is({"widthBytes"})) return {0, 4};
+  if (is({"srcMaxX", "srcMaxY"})) return {0, 40};
+  return {0, 255};
+}
+
+uint16_t Number(Reader& in, std::string_view parameter) {
   const uint8_t tag = in.Byte();
   if (tag < 0x40) return static_cast<uint16_t>(kEdgeWords[tag]);
   if (tag < 0x60) return in.Byte();
   if (tag < 0x80) return static_cast<uint16_t>(-1 - in.Byte());
   if (tag < 0xC0) return in.Word();
-  return static_cast<uint16_t>((tag - 0xC0) << 8 | in.Byte());
+  const Range r = TypicalRange(parameter);
+  return static_cast<uint16_t>(r.lo + in.Word() % (r.hi - r.lo + 1));
 }
 
 std::vector<uint8_t> Canned(uint8_t choice, ArgKind kind) {
@@ -226,7 +257,7 @@ bool DecodeStatement(Reader& in, Statement& s, std::vector<size_t>& atImage) {
       a = Pointer(in, e.args[i].kind, image);
       if (image) atImage.push_back(static_cast<size_t>(i));
     } else {
-      a.number = Number(in);
+      a.number = Number(in, e.args[i].name);
     }
     dataBytes += host::AlignedItemBytes(a.form == ArgForm::Out ? a.outBytes : a.data.size());
     s.args.push_back(std::move(a));
@@ -265,9 +296,6 @@ void PutNumber(std::vector<uint8_t>& out, uint16_t v) {
   } else if (v >= 0xFF00) {
     out.push_back(0x60);
     out.push_back(static_cast<uint8_t>(0xFFFF - v));
-  } else if (v <= 0x3FFF) {
-    out.push_back(static_cast<uint8_t>(0xC0 + (v >> 8)));
-    out.push_back(static_cast<uint8_t>(v));
   } else {
     out.push_back(0x80);
     PutWord(out, v);
@@ -297,6 +325,41 @@ void PutPointer(std::vector<uint8_t>& out, const Argument& a) {
   }
 }
 
+void Renumber(Script& script) {
+  int line = 1;
+  for (Statement& s : script.statements) s.line = line++;
+}
+
+// A statement made from noise as the decoder makes one from input, or none.
+std::optional<Statement> NoiseStatement(const Script& script, std::mt19937& rng, int op) {
+  std::vector<uint8_t> noise(96);
+  for (uint8_t& b : noise) b = static_cast<uint8_t>(rng());
+  if (op >= 0) noise[0] = static_cast<uint8_t>(op);
+  Reader in(noise.data(), noise.size());
+  Statement s;
+  std::vector<size_t> atImage;
+  if (!DecodeStatement(in, s, atImage)) return std::nullopt;
+  for (size_t i : atImage) s.args[i].pointer.segment = ImageSegment(script);
+  return s;
+}
+
+// One argument of a call, made anew from noise as the decoder would make it.
+Argument NoiseArgument(const Script& script, const Statement& call, size_t k, std::mt19937& rng) {
+  std::vector<uint8_t> noise(64);
+  for (uint8_t& b : noise) b = static_cast<uint8_t>(rng());
+  Reader in(noise.data(), noise.size());
+  const ArgKind kind = EntryTable[call.slot].args[k].kind;
+  if (!IsFarPointer(kind)) {
+    Argument a;
+    a.number = Number(in, EntryTable[call.slot].args[k].name);
+    return a;
+  }
+  bool atImage = false;
+  Argument a = Pointer(in, kind, atImage);
+  if (atImage) a.pointer.segment = ImageSegment(script);
+  return in.ok() ? a : call.args[k];
+}
+
 }  // namespace
 
 Script DecodeCalls(const uint8_t* data, size_t size) {
@@ -318,6 +381,58 @@ Script DecodeCalls(const uint8_t* data, size_t size) {
     for (const auto& [statement, arg] : atImage) script.statements[statement].args[arg].pointer.segment = image;
   }
   return script;
+}
+
+void MutateCalls(Script& script, std::mt19937& rng) {
+  std::vector<Statement>& all = script.statements;
+  const auto pick = [&rng](size_t n) { return static_cast<size_t>(rng() % n); };
+  std::vector<size_t> calls;  // the statements with arguments
+  for (size_t i = 0; i < all.size(); ++i)
+    if (!all[i].args.empty()) calls.push_back(i);
+  const unsigned what = all.empty() ? 0 : rng() % 10;
+  if (what <= 1 || (what >= 5 && calls.empty())) {
+    // A new statement, a call of any slot nine times in ten.
+    const int op = rng() % 10 == 0 ? -1 : static_cast<int>(pick(kEntryCount));
+    if (std::optional<Statement> s = NoiseStatement(script, rng, op))
+      all.insert(all.begin() + static_cast<long>(pick(all.size() + 1)), std::move(*s));
+  } else if (what == 2) {
+    all.erase(all.begin() + static_cast<long>(pick(all.size())));
+  } else if (what == 3) {
+    const size_t i = pick(all.size());
+    all.insert(all.begin() + static_cast<long>(i), all[i]);
+  } else if (what == 4) {
+    if (rng() % 2) {
+      std::swap(all[pick(all.size())], all[pick(all.size())]);
+    } else {
+      // A shorter script around one of its statements, which keeps the changes close.
+      const size_t from = pick(all.size()), to = from + 1 + pick(all.size() - from);
+      all = std::vector<Statement>(all.begin() + static_cast<long>(from), all.begin() + static_cast<long>(to));
+    }
+  } else {
+    // One argument: a neighbour of its value, a bit of it flipped, another argument's value,
+    // or a new one.
+    Statement& call = all[calls[pick(calls.size())]];
+    const size_t k = pick(call.args.size());
+    Argument& a = call.args[k];
+    const unsigned how = rng() % 6;
+    if (a.form == ArgForm::Number && how < 4) {
+      if (how == 0) a.number = static_cast<uint16_t>(a.number + (rng() % 2 ? 1 : -1));
+      else if (how == 1) a.number = static_cast<uint16_t>(a.number ^ (1u << pick(16)));
+      else if (how == 2) a.number = static_cast<uint16_t>(a.number + static_cast<int>(pick(33)) - 16);
+      else {
+        const Statement& other = all[calls[pick(calls.size())]];
+        const Argument& b = other.args[pick(other.args.size())];
+        if (b.form == ArgForm::Number) a.number = b.number;
+      }
+    } else if (a.form == ArgForm::Data && how < 3 && !a.data.empty()) {
+      if (how == 0) a.data[pick(a.data.size())] = static_cast<uint8_t>(rng());
+      else if (how == 1 && a.data.size() < host::kMaxCallData) a.data.push_back(static_cast<uint8_t>(rng()));
+      else if (a.data.size() > 1) a.data.pop_back();
+    } else {
+      a = NoiseArgument(script, call, k, rng);
+    }
+  }
+  Renumber(script);
 }
 
 std::vector<uint8_t> EncodeCalls(const Script& script) {

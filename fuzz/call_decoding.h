@@ -18,7 +18,8 @@
 // A number operand is a tag byte, by its range:
 //   0x00..0x3F  one of 64 edge values (kEdgeWords)      0x40..0x5F  the next byte, 0..255
 //   0x60..0x7F  minus one more than the next byte        0x80..0xBF  the next two bytes
-//   0xC0..0xFF  (tag - 0xC0) << 8 | next byte: 0..16383
+//   0xC0..0xFF  a value a drawing host would pass for the parameter (TypicalRange), chosen
+//               by the next two bytes
 // A far-pointer operand is a tag byte, by tag mod 8:
 //   data parameters (strings, point lists, bitmaps):
 //     0..2  a literal item: a length byte (0xFF: a length word follows), then the bytes
@@ -30,6 +31,7 @@
 // The input ends where its bytes do; a statement cut short is left out.
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "host/script.h"
@@ -44,5 +46,12 @@ host::Script DecodeCalls(const uint8_t* data, size_t size);
 // Bytes that decode to `script`: every statement but @png and @pgm, which are left out, up
 // to the kMaxStatements-th.
 std::vector<uint8_t> EncodeCalls(const host::Script& script);
+
+// One change a fuzzer makes to a script as a script: a statement inserted (made from noise
+// as the decoder makes one), removed, repeated or moved, or one argument changed (a
+// neighbouring value, a bit flipped, another argument's value, or a new one), or the script
+// cut to a stretch of it. Byte mutations shift every operand after the byte they change;
+// these change one thing.
+void MutateCalls(host::Script& script, std::mt19937& rng);
 
 }  // namespace gm720::fuzz

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "fuzz/call_decoding.h"
@@ -28,6 +31,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                bound.call.c_str(), static_cast<unsigned long long>(gm720::fuzz::kBoundMarginPercent));
   std::atexit(WriteStats);
   return 0;
+}
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+// Half the time libFuzzer's own byte mutations (which also bring in the values the driver
+// compares with); half the time one change to the call script.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+  std::mt19937 rng(seed);
+  if (rng() % 2 == 0) return LLVMFuzzerMutate(data, size, maxSize);
+  gm720::host::Script script = gm720::fuzz::DecodeCalls(data, size);
+  gm720::fuzz::MutateCalls(script, rng);
+  const std::vector<uint8_t> bytes = gm720::fuzz::EncodeCalls(script);
+  if (bytes.empty() || bytes.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
+  std::memcpy(data, bytes.data(), bytes.size());
+  return bytes.size();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
