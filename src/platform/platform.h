@@ -31,6 +31,19 @@ GM720_PLATFORM_API void FarFill32(FarPtr p, uint16_t pairs, uint32_t v);
 // the first is lowered to lo if above it, the second raised to hi if below it.
 GM720_PLATFORM_API void FarWiden16(FarPtr p, int16_t lo, int16_t hi);
 
+// Far memory of one segment worked on by a loop: making the view points the real-mode build's
+// segment register at the segment once, and each access then takes an offset alone. Offsets
+// are multiples of four, so nothing crosses the segment's end, and no other far access may
+// come between a view's making and its last use.
+struct FarView {
+  GM720_PLATFORM_API explicit FarView(uint16_t segment);
+  // The word at offset in the low half, the word after it in the high half.
+  GM720_PLATFORM_API uint32_t Read32(uint16_t offset) const;
+  // FarWiden16 at offset.
+  GM720_PLATFORM_API void Widen16(uint16_t offset, int16_t lo, int16_t hi) const;
+  uint16_t segment;
+};
+
 // The 64 KB window at A000:0000 onto the bank the BankRegister selects.
 GM720_PLATFORM_API uint8_t VideoRead(uint16_t offset);
 GM720_PLATFORM_API void VideoWrite(uint16_t offset, uint8_t v);
@@ -40,6 +53,11 @@ GM720_PLATFORM_API void VideoOr8(uint16_t offset, uint8_t bits);
 GM720_PLATFORM_API void VideoXor8(uint16_t offset, uint8_t bits);
 GM720_PLATFORM_API void VideoOrRun(uint16_t offset, uint16_t count, uint8_t pattern);
 GM720_PLATFORM_API void VideoXorRun(uint16_t offset, uint16_t count, uint8_t pattern);
+// The bytes offset to offset + last of one displayed row, combined in place: the first with
+// `left`, the last with `right` (a single byte, last 0, with left & right) and those between
+// with `pattern`.
+GM720_PLATFORM_API void VideoOrRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t right, uint8_t pattern);
+GM720_PLATFORM_API void VideoXorRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t right, uint8_t pattern);
 GM720_PLATFORM_API void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count);
 GM720_PLATFORM_API void FarToVideo(uint16_t offset, FarPtr src, uint16_t count);
 // Zeroes the whole window with 32,768 word stores: the mode set's clear of a bank.

@@ -3,6 +3,7 @@
 // short run on each of a shape's rows. Each run is DrawScreenRun's, with its pixels and its
 // bank write; only the RasterOp is decided once for all of them, and nothing is called per run.
 #include <cstdint>
+#include <type_traits>
 
 #include "adapter/frame_buffer.h"
 #include "raster/raster_ops.h"
@@ -10,39 +11,38 @@
 
 namespace gm720 {
 
-// Screen coordinates read unsigned: a negative one is as far off the screen as a large one.
-struct ScreenRun {
-  uint16_t x1, x2, y;
+// Draws runs the caller has already cut to the screen: x1 <= x2 < 720 and y < 400, so that
+// nothing is checked for each of them.
+template <class Op>
+class ScreenRuns {
+ public:
+  explicit ScreenRuns(uint8_t pattern) : pattern_(pattern) {
+    for (int i = 0; i < 4; ++i) {
+      left_[i] = static_cast<uint8_t>(LeftEdgeMask[i] & pattern);
+      right_[i] = static_cast<uint8_t>(RightEdgeMask[i] & pattern);
+    }
+  }
+
+  // RunAlongRow's bytes: the first and the last by their edge masks, those between whole.
+  [[gnu::always_inline]] void Draw(uint16_t x1, uint16_t x2, uint16_t y) const {
+    const uint16_t first = PixelAddress(x1, y);
+    const uint16_t last = static_cast<uint16_t>((x2 >> 2) - (x1 >> 2));
+    if constexpr (std::is_same_v<Op, XorCombine>)
+      platform::VideoXorRow(first, last, left_[x1 & 3], right_[x2 & 3], pattern_);
+    else platform::VideoOrRow(first, last, left_[x1 & 3], right_[x2 & 3], pattern_);
+  }
+
+ private:
+  uint8_t pattern_;
+  // The edge masks with the pattern applied, once for all the runs.
+  uint8_t left_[4], right_[4];
 };
 
-template <class Op, class Next>
-[[gnu::always_inline]] inline void DrawScreenRunsWith(Next& next, uint8_t pattern) {
-  for (ScreenRun run; next(run);) {
-    // x1 <= x2 < 720 puts x1 on the screen too.
-    const uint16_t x1 = run.x1, x2 = run.x2, y = run.y;
-    if (x1 > x2 || x2 >= kScreenWidth || y >= kScreenHeight) continue;
-    // RunAlongRow's bytes: the first and the last by their edge masks, those between whole.
-    const uint16_t first = PixelAddress(x1, y);
-    const uint16_t between = static_cast<uint16_t>((x2 >> 2) - (x1 >> 2));
-    const uint8_t left = static_cast<uint8_t>(LeftEdgeMask[x1 & 3] & pattern);
-    const uint8_t right = static_cast<uint8_t>(RightEdgeMask[x2 & 3] & pattern);
-    if (between == 0) {
-      raster::Combine<Op>(first, static_cast<uint8_t>(left & right));
-      continue;
-    }
-    raster::Combine<Op>(first, left);
-    if (between > 1)
-      raster::CombineRun<Op>(static_cast<uint16_t>(first + 1), static_cast<uint16_t>(between - 1), pattern);
-    raster::Combine<Op>(static_cast<uint16_t>(first + between), right);
-  }
-}
-
-// Draws every run next(run) hands out until it returns false. A run off the screen or
-// backwards is refused, as DrawScreenRun refuses it.
-template <class Next>
-[[gnu::always_inline]] inline void DrawScreenRuns(Next&& next) {
-  if (state.rasterOp == RasterOp::Xor) DrawScreenRunsWith<XorCombine>(next, state.drawPattern);
-  else DrawScreenRunsWith<OrCombine>(next, state.drawPattern);
+// Runs body(runs) with the ScreenRuns of the current RasterOp and colour.
+template <class Body>
+[[gnu::always_inline]] inline void WithScreenRuns(Body&& body) {
+  if (state.rasterOp == RasterOp::Xor) body(ScreenRuns<XorCombine>(state.drawPattern));
+  else body(ScreenRuns<OrCombine>(state.drawPattern));
 }
 
 }  // namespace gm720

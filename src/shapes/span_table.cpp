@@ -91,25 +91,27 @@ Span ReadSpan(int16_t index) {
 
 namespace {
 
-// The rows set up, for the walks' points: entries first..end - 1, world rows top..bottom.
+// The rows set up, for the walks' points: entries first..end - 1, world rows top..bottom,
+// widened through one view of the table.
 struct LiveRows {
-  uint16_t segment;
-  int32_t firstRow, top, bottom;
+  platform::FarView table;
+  uint16_t base;  // the byte of row 0's entry, were there one: entry y - firstRow is at 4y - base
+  int32_t top, bottom;
 
-  LiveRows() {
-    const SpanRows& rows = state.spanRows;
-    segment = rows.segment;
-    firstRow = rows.firstRow;
-    top = firstRow + rows.first;
-    bottom = firstRow + rows.end - 1;
-  }
+  LiveRows()
+      : table(state.spanRows.segment),
+        base(static_cast<uint16_t>(state.spanRows.firstRow * kEntryBytes)),
+        top(int32_t{state.spanRows.firstRow} + state.spanRows.first),
+        bottom(int32_t{state.spanRows.firstRow} + state.spanRows.end - 1) {}
+
   [[gnu::always_inline]] void Enter(int32_t y, int32_t lo, int32_t hi) const {
     if (y < top || y > bottom) return;
     EnterSetUp(y, lo, hi);
   }
-  // Row y known to be one of them.
+  // Row y known to be one of them, so that its entry's byte is exact in 16 bits.
   [[gnu::always_inline]] void EnterSetUp(int32_t y, int32_t lo, int32_t hi) const {
-    platform::FarWiden16(Entry(segment, y - firstRow), static_cast<int16_t>(lo), static_cast<int16_t>(hi));
+    table.Widen16(static_cast<uint16_t>(static_cast<uint16_t>(y) * kEntryBytes - base), static_cast<int16_t>(lo),
+                  static_cast<int16_t>(hi));
   }
   bool HoldAll(int32_t y1, int32_t y2) const { return Min32(y1, y2) >= top && Max32(y1, y2) <= bottom; }
 };
@@ -133,9 +135,12 @@ struct LiveRows {
   const LiveRows rows;
   // A track wholly inside the rows set up, the usual case, needs no test for each point's row.
   if (rows.HoldAll(ya, yb) && rows.HoldAll(ya + dy, yb + dy)) {
+    const uint16_t across = static_cast<uint16_t>(dy * kEntryBytes);
     WalkEdgeRows(xa, ya, xb, yb, [&](int16_t y, int16_t lo, int16_t hi) {
-      rows.EnterSetUp(y, lo, hi);
-      rows.EnterSetUp(y + dy, lo + dx, hi + dx);
+      const uint16_t at = static_cast<uint16_t>(static_cast<uint16_t>(y) * kEntryBytes - rows.base);
+      rows.table.Widen16(at, lo, hi);
+      rows.table.Widen16(static_cast<uint16_t>(at + across), static_cast<int16_t>(lo + dx),
+                         static_cast<int16_t>(hi + dx));
     });
     return;
   }
@@ -147,33 +152,35 @@ struct LiveRows {
 
 // The rows top to bottom, each as ReadSpan gives it, drawn as DrawScreenSpan draws it: cut to
 // the window and then to the screen. Both cuts are made here at once, in world columns, and
-// the rows that map off the screen are left out before the loop.
+// the rows that map off the screen are left out before the loop, so that each row is one read
+// of its entry, two cuts and its run.
 [[gnu::flatten]] void FillSpanRows() {
   if (!TableLive()) return;
   const SpanRows& rows = state.spanRows;
-  const uint16_t segment = rows.segment;
   const int32_t shift = int32_t{state.originX} - state.clipXMin;  // world column to screen
-  const int32_t left = Max32(state.clipXMin, -shift), right = Min32(state.clipXMax, info.maxX - shift);
+  // The screen's own extent bounds the cuts as well: no run reaches past the adapter's rows.
+  const int32_t lastX = Min32(info.maxX, kScreenWidth - 1), lastY = Min32(info.maxY, kScreenHeight - 1);
+  const int32_t left = Max32(state.clipXMin, -shift), right = Min32(state.clipXMax, lastX - shift);
+  const int32_t first = Max32(rows.first, -int32_t{state.originY});
+  const int32_t end = Min32(rows.end, lastY - state.originY + 1);
   // A window and a screen with no common column draw nothing; otherwise both bounds are
-  // columns of the 16-bit range, and every run cut to them maps onto 0..maxX.
-  if (left > right) return;
+  // columns of the 16-bit range, and every run cut to them maps onto the screen.
+  if (left > right || first >= end) return;
   const int16_t l16 = static_cast<int16_t>(left), r16 = static_cast<int16_t>(right);
-  const uint16_t shift16 = static_cast<uint16_t>(shift), originY16 = static_cast<uint16_t>(state.originY);
-  const int32_t top = -int32_t{state.originY}, bottom = int32_t{info.maxY} - state.originY;
-  int32_t i = Max32(rows.first, top);
-  const int32_t end = Min32(rows.end, bottom + 1);
-  DrawScreenRuns([&](ScreenRun& run) {
-    for (; i < end; ++i) {
-      const FarPtr entry = Entry(segment, i);
-      const int16_t l = Max16(static_cast<int16_t>(platform::FarRead16(entry)), l16);
-      const int16_t r = Min16(static_cast<int16_t>(platform::FarRead16(FarAdd(entry, 2))), r16);
+  const uint16_t shift16 = static_cast<uint16_t>(shift);
+  // Entries first..end - 1 lie at byte 4 * i: end is at most kSpanTableEntries.
+  const uint16_t stop = static_cast<uint16_t>(end * kEntryBytes);
+  uint16_t at = static_cast<uint16_t>(first * kEntryBytes);
+  uint16_t y = static_cast<uint16_t>(state.originY + first);
+  const platform::FarView table(rows.segment);
+  WithScreenRuns([&](const auto& runs) {
+    for (; at != stop; at = static_cast<uint16_t>(at + kEntryBytes), ++y) {
+      const uint32_t entry = table.Read32(at);
+      const int16_t l = Max16(static_cast<int16_t>(entry), l16);
+      const int16_t r = Min16(static_cast<int16_t>(entry >> 16), r16);
       if (l > r) continue;  // untouched, or beside the window or the screen
-      run = ScreenRun{static_cast<uint16_t>(l + shift16), static_cast<uint16_t>(r + shift16),
-                      static_cast<uint16_t>(originY16 + i)};
-      ++i;
-      return true;
+      runs.Draw(static_cast<uint16_t>(l + shift16), static_cast<uint16_t>(r + shift16), y);
     }
-    return false;
   });
 }
 

@@ -111,6 +111,29 @@ inline void FarFill32(FarPtr p, uint16_t pairs, uint32_t v) {
       : "cc");
 }
 
+inline FarView::FarView(uint16_t s) : segment(s) { dos::LoadFs(s); }
+
+[[gnu::always_inline]] inline uint32_t FarView::Read32(uint16_t offset) const {
+  uint32_t v;
+  asm volatile("movl %%fs:(%w1), %0" : "=r"(v) : "b"(offset));
+  return v;
+}
+
+[[gnu::always_inline]] inline void FarView::Widen16(uint16_t offset, int16_t lo, int16_t hi) const {
+  asm volatile(
+      "cmpw %w1, %%fs:(%w0)\n\t"
+      "jle 1f\n\t"
+      "movw %w1, %%fs:(%w0)\n"
+      "1:\n\t"
+      "cmpw %w2, %%fs:2(%w0)\n\t"
+      "jge 2f\n\t"
+      "movw %w2, %%fs:2(%w0)\n"
+      "2:"
+      :
+      : "b"(offset), "r"(lo), "r"(hi)
+      : "cc");
+}
+
 inline uint8_t VideoRead(uint16_t offset) {
   uint8_t v;
   asm volatile("movb %%gs:(%w1), %0" : "=q"(v) : "b"(offset));
@@ -230,6 +253,51 @@ inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
 }
 
 #undef GM720_COMBINE_RUN
+
+// A row's bytes: the first by its mask, the middle an odd byte and then words (a row never
+// reaches the end of the window), the last by its mask. Ten instructions and one for each
+// word, for the few bytes a row of a span fill has.
+// clang-format off
+#define GM720_COMBINE_ROW(op)                       \
+  asm volatile(                                     \
+      "testw %%cx, %%cx\n\t"                        \
+      "jnz 1f\n\t"                                  \
+      "andb %3, %2\n\t"                             \
+      op "b %2, %%gs:(%%di)\n\t"                    \
+      "jmp 4f\n"                                    \
+      "1:\n\t"                                      \
+      op "b %2, %%gs:(%%di)\n\t"                    \
+      "incw %%di\n\t"                               \
+      "decw %%cx\n\t"                               \
+      "shrw $1, %%cx\n\t"                           \
+      "jnc 2f\n\t"                                  \
+      op "b %%al, %%gs:(%%di)\n\t"                  \
+      "incw %%di\n"                                 \
+      "2:\n\t"                                      \
+      "jcxz 3f\n"                                   \
+      "5:\n\t"                                      \
+      op "w %%ax, %%gs:(%%di)\n\t"                  \
+      "addw $2, %%di\n\t"                           \
+      "loopw 5b\n"                                  \
+      "3:\n\t"                                      \
+      op "b %3, %%gs:(%%di)\n"                       \
+      "4:"                                          \
+      : "+D"(offset), "+c"(last), "+q"(left)        \
+      : "q"(right), "a"(static_cast<uint16_t>(pattern * 0x0101)) \
+      : "cc")
+// clang-format on
+
+[[gnu::always_inline]] inline void VideoOrRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t right,
+                                              uint8_t pattern) {
+  GM720_COMBINE_ROW("or");
+}
+
+[[gnu::always_inline]] inline void VideoXorRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t right,
+                                               uint8_t pattern) {
+  GM720_COMBINE_ROW("xor");
+}
+
+#undef GM720_COMBINE_ROW
 
 inline void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) {
   uint16_t di = dst.offset;

@@ -24,6 +24,15 @@ inline void FarWiden16(FarPtr p, int16_t lo, int16_t hi) {
   if (hi > static_cast<int16_t>(FarRead16(high))) FarWrite16(high, static_cast<uint16_t>(hi));
 }
 
+inline FarView::FarView(uint16_t s) : segment(s) {}
+inline uint32_t FarView::Read32(uint16_t offset) const {
+  const FarPtr p{offset, segment};
+  return FarRead16(p) | uint32_t{FarRead16(FarAdd(p, 2))} << 16;
+}
+inline void FarView::Widen16(uint16_t offset, int16_t lo, int16_t hi) const {
+  FarWiden16(FarPtr{offset, segment}, lo, hi);
+}
+
 inline uint8_t VideoRead(uint16_t offset) { return sim::theMachine.VideoRead(offset); }
 inline void VideoWrite(uint16_t offset, uint8_t v) { sim::theMachine.VideoWrite(offset, v); }
 inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
@@ -43,6 +52,20 @@ inline void VideoOrRun(uint16_t offset, uint16_t count, uint8_t pattern) {
 
 inline void VideoXorRun(uint16_t offset, uint16_t count, uint8_t pattern) {
   sim::theMachine.VideoCombineRun<true>(offset, count, pattern);
+}
+
+inline void VideoOrRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t right, uint8_t pattern) {
+  if (last == 0) return VideoOr8(offset, static_cast<uint8_t>(left & right));
+  VideoOr8(offset, left);
+  if (last > 1) VideoOrRun(static_cast<uint16_t>(offset + 1), static_cast<uint16_t>(last - 1), pattern);
+  VideoOr8(static_cast<uint16_t>(offset + last), right);
+}
+
+inline void VideoXorRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t right, uint8_t pattern) {
+  if (last == 0) return VideoXor8(offset, static_cast<uint8_t>(left & right));
+  VideoXor8(offset, left);
+  if (last > 1) VideoXorRun(static_cast<uint16_t>(offset + 1), static_cast<uint16_t>(last - 1), pattern);
+  VideoXor8(static_cast<uint16_t>(offset + last), right);
 }
 
 inline void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) {
