@@ -14,7 +14,7 @@ list(REMOVE_ITEM GM720_CORE_DIRS platform)
 # Real mode on a 386 or later, freestanding: the image's core and the check that the core
 # compiles on its own.
 set(GM720_REAL_MODE_FLAGS
-    -m16 -march=i386 -Os -mregparm=3 -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie
+    -m16 -march=i386 -Os -mregparm=3 -fomit-frame-pointer -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-threadsafe-statics
     -fno-use-cxa-atexit -fno-stack-protector -fcf-protection=none
     -mpreferred-stack-boundary=2 -mgeneral-regs-only -ffunction-sections -fdata-sections)

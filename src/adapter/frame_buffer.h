@@ -66,7 +66,8 @@ inline void SelectBank(uint8_t bank) {
 // The byte offset of (x, y) in the window; selects the row's bank, always writing the
 // register. Callers keep x < 720 and y < 400.
 inline uint16_t PixelAddress(uint16_t x, uint16_t y) {
-  SelectBank((y & 2) ? kBank1 : kBank0);
+  static_assert(kBank0 == 0 && kBank1 == 2 << 5, "bit 1 of y moved to bit 6 is the bank");
+  SelectBank(static_cast<uint8_t>((y & 2) << 5));
   return static_cast<uint16_t>((x >> 2) + RowTable.start[y]);
 }
 

@@ -16,11 +16,16 @@ namespace gm720 {
 template <class Op>
 class ScreenRuns {
  public:
+  // The four masks of each table ANDed with the pattern at once, as one doubleword.
   explicit ScreenRuns(uint8_t pattern) : pattern_(pattern) {
-    for (int i = 0; i < 4; ++i) {
-      left_[i] = static_cast<uint8_t>(LeftEdgeMask[i] & pattern);
-      right_[i] = static_cast<uint8_t>(RightEdgeMask[i] & pattern);
-    }
+    const uint32_t pattern4 = pattern * 0x01010101u;
+    uint32_t masks;
+    __builtin_memcpy(&masks, LeftEdgeMask, 4);
+    masks &= pattern4;
+    __builtin_memcpy(left_, &masks, 4);
+    __builtin_memcpy(&masks, RightEdgeMask, 4);
+    masks &= pattern4;
+    __builtin_memcpy(right_, &masks, 4);
   }
 
   // RunAlongRow's bytes: the first and the last by their edge masks, those between whole.

@@ -150,11 +150,38 @@ struct LiveRows {
   });
 }
 
+namespace {
+
+// The rows first..end - 1 of the table, from screen row y on, drawn by runs; each row's span is
+// cut to left..right (world columns), unless kCut is false because no entry reaches past them.
+template <bool kCut, class Runs>
+[[gnu::flatten]] void DrawSpanRows(const Runs& runs, uint16_t segment, int32_t first, int32_t end,
+                                                int16_t left, int16_t right, uint16_t shift) {
+  // Screen row y shows entry y - originY, at byte 4 (y - originY): exact in 16 bits, since
+  // no entry lies past kSpanTableEntries.
+  const uint16_t base = static_cast<uint16_t>(state.originY * kEntryBytes);
+  const uint16_t yEnd = static_cast<uint16_t>(state.originY + end);
+  uint16_t y = static_cast<uint16_t>(state.originY + first);
+  const platform::FarView table(segment);
+  do {
+    const uint32_t entry = table.Read32(static_cast<uint16_t>(y * kEntryBytes - base));
+    int16_t l = static_cast<int16_t>(entry), r = static_cast<int16_t>(entry >> 16);
+    if constexpr (kCut) {
+      l = Max16(l, left);
+      r = Min16(r, right);
+    }
+    if (l <= r)  // otherwise untouched, or beside the window or the screen
+      runs.Draw(static_cast<uint16_t>(l + shift), static_cast<uint16_t>(r + shift), y);
+  } while (++y != yEnd);
+}
+
+}  // namespace
+
 // The rows top to bottom, each as ReadSpan gives it, drawn as DrawScreenSpan draws it: cut to
 // the window and then to the screen. Both cuts are made here at once, in world columns, and
 // the rows that map off the screen are left out before the loop, so that each row is one read
-// of its entry, two cuts and its run.
-[[gnu::flatten]] void FillSpanRows() {
+// of its entry, two cuts and its run; no cuts at all when the outline lies within them.
+[[gnu::flatten]] void FillSpanRows(int16_t reachLeft, int16_t reachRight) {
   if (!TableLive()) return;
   const SpanRows& rows = state.spanRows;
   const int32_t shift = int32_t{state.originX} - state.clipXMin;  // world column to screen
@@ -168,19 +195,10 @@ struct LiveRows {
   if (left > right || first >= end) return;
   const int16_t l16 = static_cast<int16_t>(left), r16 = static_cast<int16_t>(right);
   const uint16_t shift16 = static_cast<uint16_t>(shift);
-  // Entries first..end - 1 lie at byte 4 * i: end is at most kSpanTableEntries.
-  const uint16_t stop = static_cast<uint16_t>(end * kEntryBytes);
-  uint16_t at = static_cast<uint16_t>(first * kEntryBytes);
-  uint16_t y = static_cast<uint16_t>(state.originY + first);
-  const platform::FarView table(rows.segment);
+  const bool inside = reachLeft >= left && reachRight <= right;
   WithScreenRuns([&](const auto& runs) {
-    for (; at != stop; at = static_cast<uint16_t>(at + kEntryBytes), ++y) {
-      const uint32_t entry = table.Read32(at);
-      const int16_t l = Max16(static_cast<int16_t>(entry), l16);
-      const int16_t r = Min16(static_cast<int16_t>(entry >> 16), r16);
-      if (l > r) continue;  // untouched, or beside the window or the screen
-      runs.Draw(static_cast<uint16_t>(l + shift16), static_cast<uint16_t>(r + shift16), y);
-    }
+    if (inside) DrawSpanRows<false>(runs, rows.segment, first, end, l16, r16, shift16);
+    else DrawSpanRows<true>(runs, rows.segment, first, end, l16, r16, shift16);
   });
 }
 

@@ -43,8 +43,8 @@ void WalkEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb);
 void WalkEdgeAndCopy(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int32_t dx, int32_t dy);
 
 // Draws the table's rows as screen runs, mapped as at zoom 1, cut to the clip window and the
-// screen.
-void FillSpanRows();
+// screen. No point entered lies left of reachLeft or right of reachRight.
+void FillSpanRows(int16_t reachLeft = INT16_MIN, int16_t reachRight = INT16_MAX);
 
 // The screen run from sl to sr on row sy, left end first, cut to the screen; nothing when
 // it misses the screen.

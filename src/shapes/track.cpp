@@ -144,7 +144,7 @@ void FillGeneralAtZoomOne(const TrackShape& t) {
     WalkEdge(t.b1.x, t.b1.y, t.b2.x, t.b2.y);
     WalkEdge(t.a2.x, t.a2.y, t.b2.x, t.b2.y);
   }
-  FillSpanRows();
+  FillSpanRows(Min16(Min16(t.a1.x, t.b1.x), Min16(t.a2.x, t.b2.x)), Max16(Max16(t.a1.x, t.b1.x), Max16(t.a2.x, t.b2.x)));
 }
 
 // Other zooms: a table by screen row (entry w is screen row originY + w, x as a screen

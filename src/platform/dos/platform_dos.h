@@ -284,7 +284,7 @@ inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
       "4:"                                          \
       : "+D"(offset), "+c"(last), "+q"(left)        \
       : "q"(right), "a"(static_cast<uint16_t>(pattern * 0x0101)) \
-      : "cc")
+      : "cc", "memory")
 // clang-format on
 
 [[gnu::always_inline]] inline void VideoOrRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t right,
