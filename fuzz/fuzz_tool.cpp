@@ -102,17 +102,23 @@ bool WriteInput(const host::Script& script, const fs::path& path) {
   return true;
 }
 
+// The script in file f; false, with the parser's message, when it is no script.
+bool ParseFile(const fs::path& f, host::Script& script) {
+  try {
+    script = host::ParseScript(ReadFile(f), f.string());
+    return true;
+  } catch (const host::ScriptError& e) {
+    std::cerr << e.what() << "\n";
+    return false;
+  }
+}
+
 // The call scripts, and `sequences` seeded random sequences of each kind (call_sequences.h).
 int Encode(const std::vector<std::string>& scripts, const std::string& dir, uint32_t sequences) {
   fs::create_directories(dir);
   for (const fs::path& f : Files(scripts, ".calls")) {
     host::Script script;
-    try {
-      script = host::ParseScript(ReadFile(f), f.string());
-    } catch (const host::ScriptError& e) {
-      std::cerr << e.what() << "\n";
-      return 2;
-    }
+    if (!ParseFile(f, script)) return 2;
     if (!WriteInput(script, fs::path(dir) / (f.parent_path().filename().string() + "-" + f.stem().string() + ".bin")))
       return 1;
   }
@@ -137,12 +143,7 @@ int Check(const std::vector<std::string>& scripts, bool costs) {
   int status = 0;
   for (const fs::path& f : Files(scripts, ".calls")) {
     host::Script script;
-    try {
-      script = host::ParseScript(ReadFile(f), f.string());
-    } catch (const host::ScriptError& e) {
-      std::cerr << e.what() << "\n";
-      return 2;
-    }
+    if (!ParseFile(f, script)) return 2;
     const CheckedRun run = RunChecked(script, bound);
     std::printf("%s: %llu calls, the costliest %llu steps\n", f.string().c_str(),
                 static_cast<unsigned long long>(run.calls), static_cast<unsigned long long>(run.costliest));
@@ -324,12 +325,7 @@ std::vector<uint16_t> SmallerNumbers(uint16_t v) {
 // of finding stays.
 int Shrink(const std::string& path, const std::string& output, const std::string& imagePath) {
   host::Script script;
-  try {
-    script = host::ParseScript(ReadFile(path), path);
-  } catch (const host::ScriptError& e) {
-    std::cerr << e.what() << "\n";
-    return 2;
-  }
+  if (!ParseFile(path, script)) return 2;
   std::unique_ptr<TwinChecker> twin;
   if (!imagePath.empty()) {
     std::optional<emulated::MzFile> mz = ReadImage(imagePath);

@@ -87,30 +87,6 @@ inline void FarFill32(FarPtr p, uint16_t pairs, uint32_t v) {
       : "a"(v), "r"(p.segment));
 }
 
-// Both words in one go, through FS loaded once; a word at offset 0xFFFF goes as FarRead16 and
-// FarWrite16 take it.
-[[gnu::always_inline]] inline void FarWiden16(FarPtr p, int16_t lo, int16_t hi) {
-  if (p.offset == 0xFFFF || p.offset == 0xFFFD) {
-    if (lo < static_cast<int16_t>(FarRead16(p))) FarWrite16(p, static_cast<uint16_t>(lo));
-    const FarPtr high = FarAdd(p, 2);
-    if (hi > static_cast<int16_t>(FarRead16(high))) FarWrite16(high, static_cast<uint16_t>(hi));
-    return;
-  }
-  dos::LoadFs(p.segment);
-  asm volatile(
-      "cmpw %w1, %%fs:(%w0)\n\t"
-      "jle 1f\n\t"
-      "movw %w1, %%fs:(%w0)\n"
-      "1:\n\t"
-      "cmpw %w2, %%fs:2(%w0)\n\t"
-      "jge 2f\n\t"
-      "movw %w2, %%fs:2(%w0)\n"
-      "2:"
-      :
-      : "b"(p.offset), "r"(lo), "r"(hi)
-      : "cc");
-}
-
 inline FarView::FarView(uint16_t s) : segment(s) { dos::LoadFs(s); }
 
 [[gnu::always_inline]] inline uint32_t FarView::Read32(uint16_t offset) const {
@@ -132,6 +108,18 @@ inline FarView::FarView(uint16_t s) : segment(s) { dos::LoadFs(s); }
       :
       : "b"(offset), "r"(lo), "r"(hi)
       : "cc");
+}
+
+// Both words in one go, through FS loaded once; a word at offset 0xFFFF goes as FarRead16 and
+// FarWrite16 take it.
+[[gnu::always_inline]] inline void FarWiden16(FarPtr p, int16_t lo, int16_t hi) {
+  if (p.offset == 0xFFFF || p.offset == 0xFFFD) {
+    if (lo < static_cast<int16_t>(FarRead16(p))) FarWrite16(p, static_cast<uint16_t>(lo));
+    const FarPtr high = FarAdd(p, 2);
+    if (hi > static_cast<int16_t>(FarRead16(high))) FarWrite16(high, static_cast<uint16_t>(hi));
+    return;
+  }
+  FarView(p.segment).Widen16(p.offset, lo, hi);
 }
 
 inline uint8_t VideoRead(uint16_t offset) {
