@@ -308,12 +308,13 @@ int Command(int argc, const char* const* argv, std::ostream& out, std::ostream& 
 
 int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err, Backend* backend,
                ImageBackendLoader loadImage, std::istream* in) {
-  int status = Command(argc, argv, out, err, backend, loadImage, in ? *in : std::cin);
+  PrintableStream shown(err);
+  int status = Command(argc, argv, out, shown, backend, loadImage, in ? *in : std::cin);
   // Output that never arrived is a failure, whatever else went well: a closed or full
   // standard output shows only when it is flushed.
   out.flush();
   if (!out) {
-    err << "gm720: cannot write to standard output" << (errno ? std::string(": ") + std::strerror(errno) : "")
+    shown << "gm720: cannot write to standard output" << (errno ? std::string(": ") + std::strerror(errno) : "")
         << "\n";
     if (status == kExitOk) status = kExitUsage;
   }

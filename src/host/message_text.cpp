@@ -23,6 +23,21 @@ std::string Excerpt(std::string_view text, size_t keep) {
   return shown;
 }
 
+PrintableStream::Buffer::int_type PrintableStream::Buffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  const auto b = static_cast<unsigned char>(traits_type::to_char_type(c));
+  if ((b < 0x20 && b != '\n' && b != '\t') || b == 0x7F) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", b);
+    to_ << hex;
+  } else {
+    to_.put(static_cast<char>(b));
+  }
+  return to_ ? c : traits_type::eof();
+}
+
+int PrintableStream::Buffer::sync() { return to_.flush() ? 0 : -1; }
+
 namespace {
 
 // Edits (insert, delete, change, swap of neighbours) from a to b, letter case aside.

@@ -224,6 +224,8 @@ TEST_F(CommandTest, UsageErrorsGiveStatus2AndSayWhatWasWrong) {
            {{"run", script, "--scale", std::string(1'000'000, '7')}, "7777... (1000000 bytes)"},
            {{"run", script, "--palette", "mauve"}, "'mauve' is neither"},
            {{"run", dir / "missing.calls"}, "cannot read"},
+           // Control characters a user's file name holds reach the terminal escaped.
+           {{"run", dir / "no\x1B[2J.calls"}, "no\\x1B[2J.calls: No such file"},
            {{"run", dir.path().string()}, "Is a directory"},  // a directory is no script
            {{"run", script, "--png", dir / "no-such-dir/s.png"}, "cannot write"},
            {{"run", script, "--png", "-", "--report", "-"},
