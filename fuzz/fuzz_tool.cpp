@@ -376,7 +376,14 @@ int Shrink(const std::string& path, const std::string& output, const std::string
         }
       }
   }
-  const std::string text = "# " + kind + "\n" + ScriptText(script, 1 << 30);
+  // The header names the shrunk script's finding in full (its kind leaves the numbers out).
+  std::string what = kind;
+  if (kind != "crash") {
+    uint64_t calls = 0;
+    const std::optional<Finding> f = twin ? twin->Check(script, calls) : RunChecked(script, bound).finding;
+    if (f) what = f->entry + (f->entry.empty() ? "" : ": ") + f->what;
+  }
+  const std::string text = "# " + what + "\n" + ScriptText(script, 1 << 30);
   if (output.empty()) std::fputs(text.c_str(), stdout);
   else std::ofstream(output) << text;
   return 0;
