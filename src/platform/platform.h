@@ -58,6 +58,11 @@ GM720_PLATFORM_API void VideoXorRun(uint16_t offset, uint16_t count, uint8_t pat
 // with `pattern`.
 GM720_PLATFORM_API void VideoOrRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t right, uint8_t pattern);
 GM720_PLATFORM_API void VideoXorRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t right, uint8_t pattern);
+// The pixels x1 to x2 (x1 <= x2) of the displayed row whose first byte is at rowStart,
+// combined in place as the row's bytes from rowStart + x1 / 4 to rowStart + x2 / 4 by the
+// masks: VideoOrRow's bytes with the masks chosen here.
+GM720_PLATFORM_API void VideoOrSpan(uint16_t rowStart, uint16_t x1, uint16_t x2, const RunMasks& masks);
+GM720_PLATFORM_API void VideoXorSpan(uint16_t rowStart, uint16_t x1, uint16_t x2, const RunMasks& masks);
 GM720_PLATFORM_API void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count);
 GM720_PLATFORM_API void FarToVideo(uint16_t offset, FarPtr src, uint16_t count);
 // Zeroes the whole window with 32,768 word stores: the mode set's clear of a bank.

@@ -19,6 +19,15 @@ enum class Port : uint16_t {
   BankRegister = 0x39A,
 };
 
+// The edge bytes of many runs in one colour: for a run's first pixel x1 the first byte takes
+// left[x1 & 3], for its last x2 the last byte right[x2 & 3]; the bytes between take pattern,
+// held twice for the word-wide stores.
+struct RunMasks {
+  uint8_t left[4];
+  uint8_t right[4];
+  uint16_t pattern;
+};
+
 // Registers of a software interrupt, in and out.
 struct IntRegs {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0;

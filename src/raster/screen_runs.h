@@ -17,30 +17,28 @@ template <class Op>
 class ScreenRuns {
  public:
   // The four masks of each table ANDed with the pattern at once, as one doubleword.
-  explicit ScreenRuns(uint8_t pattern) : pattern_(pattern) {
+  explicit ScreenRuns(uint8_t pattern) {
     const uint32_t pattern4 = pattern * 0x01010101u;
     uint32_t masks;
     __builtin_memcpy(&masks, LeftEdgeMask, 4);
     masks &= pattern4;
-    __builtin_memcpy(left_, &masks, 4);
+    __builtin_memcpy(masks_.left, &masks, 4);
     __builtin_memcpy(&masks, RightEdgeMask, 4);
     masks &= pattern4;
-    __builtin_memcpy(right_, &masks, 4);
+    __builtin_memcpy(masks_.right, &masks, 4);
+    masks_.pattern = static_cast<uint16_t>(pattern4);
   }
 
   // RunAlongRow's bytes: the first and the last by their edge masks, those between whole.
   [[gnu::always_inline]] void Draw(uint16_t x1, uint16_t x2, uint16_t y) const {
-    const uint16_t first = PixelAddress(x1, y);
-    const uint16_t last = static_cast<uint16_t>((x2 >> 2) - (x1 >> 2));
-    if constexpr (std::is_same_v<Op, XorCombine>)
-      platform::VideoXorRow(first, last, left_[x1 & 3], right_[x2 & 3], pattern_);
-    else platform::VideoOrRow(first, last, left_[x1 & 3], right_[x2 & 3], pattern_);
+    const uint16_t rowStart = PixelAddress(0, y);
+    if constexpr (std::is_same_v<Op, XorCombine>) platform::VideoXorSpan(rowStart, x1, x2, masks_);
+    else platform::VideoOrSpan(rowStart, x1, x2, masks_);
   }
 
  private:
-  uint8_t pattern_;
   // The edge masks with the pattern applied, once for all the runs.
-  uint8_t left_[4], right_[4];
+  platform::RunMasks masks_;
 };
 
 // Runs body(runs) with the ScreenRuns of the current RasterOp and colour.

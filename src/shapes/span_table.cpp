@@ -157,14 +157,14 @@ namespace {
 template <bool kCut, class Runs>
 [[gnu::flatten]] void DrawSpanRows(const Runs& runs, uint16_t segment, int32_t first, int32_t end,
                                                 int16_t left, int16_t right, uint16_t shift) {
-  // Screen row y shows entry y - originY, at byte 4 (y - originY): exact in 16 bits, since
-  // no entry lies past kSpanTableEntries.
-  const uint16_t base = static_cast<uint16_t>(state.originY * kEntryBytes);
-  const uint16_t yEnd = static_cast<uint16_t>(state.originY + end);
+  // Entry i, shown on screen row originY + i, is at byte 4i: exact in 16 bits, since no
+  // entry lies past kSpanTableEntries. The loop steps both.
+  uint16_t at = static_cast<uint16_t>(first * kEntryBytes);
+  const uint16_t atEnd = static_cast<uint16_t>(end * kEntryBytes);
   uint16_t y = static_cast<uint16_t>(state.originY + first);
   const platform::FarView table(segment);
   do {
-    const uint32_t entry = table.Read32(static_cast<uint16_t>(y * kEntryBytes - base));
+    const uint32_t entry = table.Read32(at);
     int16_t l = static_cast<int16_t>(entry), r = static_cast<int16_t>(entry >> 16);
     if constexpr (kCut) {
       l = Max16(l, left);
@@ -172,7 +172,9 @@ template <bool kCut, class Runs>
     }
     if (l <= r)  // otherwise untouched, or beside the window or the screen
       runs.Draw(static_cast<uint16_t>(l + shift), static_cast<uint16_t>(r + shift), y);
-  } while (++y != yEnd);
+    at = static_cast<uint16_t>(at + kEntryBytes);
+    ++y;
+  } while (at != atEnd);
 }
 
 }  // namespace

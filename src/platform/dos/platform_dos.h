@@ -287,6 +287,94 @@ inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
 
 #undef GM720_COMBINE_ROW
 
+// VideoOrRow's bytes from the run's ends: x2 - (x1 & ~3) keeps x2's position in its byte in
+// its low bits and the byte count above them, so one subtraction gives both. Rows of up to
+// six bytes, most rows of a span fill, go straight to their own stores through a table;
+// longer ones as VideoOrRow's middle.
+// clang-format off
+#define GM720_COMBINE_SPAN(op)                      \
+  asm volatile(                                     \
+      "movw %%bx, %%dx\n\t"                         \
+      "andw $0xFFFC, %%dx\n\t"                      \
+      "subw %%dx, %%cx\n\t"                         \
+      "shrw $2, %%dx\n\t"                           \
+      "addw %%dx, %%di\n\t"                         \
+      "andw $3, %%bx\n\t"                           \
+      "movb (%%bx,%%si), %%dl\n\t"                  \
+      "movw %%cx, %%bx\n\t"                         \
+      "andw $3, %%bx\n\t"                           \
+      "movb 4(%%bx,%%si), %%dh\n\t"                 \
+      "movw 8(%%si), %%ax\n\t"                      \
+      "shrw $2, %%cx\n\t"                           \
+      "cmpw $5, %%cx\n\t"                           \
+      "ja 1f\n\t"                                   \
+      "movw %%cx, %%bx\n\t"                         \
+      "addw %%bx, %%bx\n\t"                         \
+      "jmp *10f(%%bx)\n"                            \
+      "10:\n\t"                                     \
+      ".word 20f, 21f, 22f, 23f, 24f, 25f\n"        \
+      "20:\n\t"                                     \
+      "andb %%dh, %%dl\n\t"                         \
+      op "b %%dl, %%gs:(%%di)\n\t"                  \
+      "jmp 4f\n"                                    \
+      "21:\n\t"                                     \
+      op "b %%dl, %%gs:(%%di)\n\t"                  \
+      op "b %%dh, %%gs:1(%%di)\n\t"                 \
+      "jmp 4f\n"                                    \
+      "22:\n\t"                                     \
+      op "b %%dl, %%gs:(%%di)\n\t"                  \
+      op "b %%al, %%gs:1(%%di)\n\t"                 \
+      op "b %%dh, %%gs:2(%%di)\n\t"                 \
+      "jmp 4f\n"                                    \
+      "23:\n\t"                                     \
+      op "b %%dl, %%gs:(%%di)\n\t"                  \
+      op "w %%ax, %%gs:1(%%di)\n\t"                 \
+      op "b %%dh, %%gs:3(%%di)\n\t"                 \
+      "jmp 4f\n"                                    \
+      "24:\n\t"                                     \
+      op "b %%dl, %%gs:(%%di)\n\t"                  \
+      op "w %%ax, %%gs:1(%%di)\n\t"                 \
+      op "b %%al, %%gs:3(%%di)\n\t"                 \
+      op "b %%dh, %%gs:4(%%di)\n\t"                 \
+      "jmp 4f\n"                                    \
+      "25:\n\t"                                     \
+      op "b %%dl, %%gs:(%%di)\n\t"                  \
+      op "w %%ax, %%gs:1(%%di)\n\t"                 \
+      op "w %%ax, %%gs:3(%%di)\n\t"                 \
+      op "b %%dh, %%gs:5(%%di)\n\t"                 \
+      "jmp 4f\n"                                    \
+      "1:\n\t"                                      \
+      op "b %%dl, %%gs:(%%di)\n\t"                  \
+      "incw %%di\n\t"                               \
+      "decw %%cx\n\t"                               \
+      "shrw $1, %%cx\n\t"                           \
+      "jnc 2f\n\t"                                  \
+      op "b %%al, %%gs:(%%di)\n\t"                  \
+      "incw %%di\n"                                 \
+      "2:\n"                                        \
+      "5:\n\t"                                      \
+      op "w %%ax, %%gs:(%%di)\n\t"                  \
+      "addw $2, %%di\n\t"                           \
+      "loopw 5b\n\t"                                \
+      op "b %%dh, %%gs:(%%di)\n"                    \
+      "4:"                                          \
+      : "+D"(rowStart), "+b"(x1), "+c"(x2), "=&a"(ax), "=&d"(dx) \
+      : "S"(&masks), "m"(masks)                     \
+      : "cc", "memory")
+// clang-format on
+
+[[gnu::always_inline]] inline void VideoOrSpan(uint16_t rowStart, uint16_t x1, uint16_t x2, const RunMasks& masks) {
+  uint16_t ax, dx;
+  GM720_COMBINE_SPAN("or");
+}
+
+[[gnu::always_inline]] inline void VideoXorSpan(uint16_t rowStart, uint16_t x1, uint16_t x2, const RunMasks& masks) {
+  uint16_t ax, dx;
+  GM720_COMBINE_SPAN("xor");
+}
+
+#undef GM720_COMBINE_SPAN
+
 inline void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) {
   uint16_t di = dst.offset;
   asm volatile(

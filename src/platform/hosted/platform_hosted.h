@@ -68,6 +68,16 @@ inline void VideoXorRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t ri
   VideoXor8(static_cast<uint16_t>(offset + last), right);
 }
 
+inline void VideoOrSpan(uint16_t rowStart, uint16_t x1, uint16_t x2, const RunMasks& masks) {
+  VideoOrRow(static_cast<uint16_t>(rowStart + (x1 >> 2)), static_cast<uint16_t>((x2 >> 2) - (x1 >> 2)),
+             masks.left[x1 & 3], masks.right[x2 & 3], static_cast<uint8_t>(masks.pattern));
+}
+
+inline void VideoXorSpan(uint16_t rowStart, uint16_t x1, uint16_t x2, const RunMasks& masks) {
+  VideoXorRow(static_cast<uint16_t>(rowStart + (x1 >> 2)), static_cast<uint16_t>((x2 >> 2) - (x1 >> 2)),
+              masks.left[x1 & 3], masks.right[x2 & 3], static_cast<uint8_t>(masks.pattern));
+}
+
 inline void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) {
   sim::theMachine.VideoToFar(dst, offset, count);
 }
