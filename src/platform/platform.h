@@ -37,8 +37,6 @@ GM720_PLATFORM_API void FarWiden16(FarPtr p, int16_t lo, int16_t hi);
 // come between a view's making and its last use.
 struct FarView {
   GM720_PLATFORM_API explicit FarView(uint16_t segment);
-  // The word at offset in the low half, the word after it in the high half.
-  GM720_PLATFORM_API uint32_t Read32(uint16_t offset) const;
   // FarWiden16 at offset.
   GM720_PLATFORM_API void Widen16(uint16_t offset, int16_t lo, int16_t hi) const;
   uint16_t segment;
@@ -53,16 +51,17 @@ GM720_PLATFORM_API void VideoOr8(uint16_t offset, uint8_t bits);
 GM720_PLATFORM_API void VideoXor8(uint16_t offset, uint8_t bits);
 GM720_PLATFORM_API void VideoOrRun(uint16_t offset, uint16_t count, uint8_t pattern);
 GM720_PLATFORM_API void VideoXorRun(uint16_t offset, uint16_t count, uint8_t pattern);
-// The bytes offset to offset + last of one displayed row, combined in place: the first with
-// `left`, the last with `right` (a single byte, last 0, with left & right) and those between
-// with `pattern`.
-GM720_PLATFORM_API void VideoOrRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t right, uint8_t pattern);
-GM720_PLATFORM_API void VideoXorRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t right, uint8_t pattern);
-// The pixels x1 to x2 (x1 <= x2) of the displayed row whose first byte is at rowStart,
-// combined in place as the row's bytes from rowStart + x1 / 4 to rowStart + x2 / 4 by the
-// masks: VideoOrRow's bytes with the masks chosen here.
-GM720_PLATFORM_API void VideoOrSpan(uint16_t rowStart, uint16_t x1, uint16_t x2, const RunMasks& masks);
-GM720_PLATFORM_API void VideoXorSpan(uint16_t rowStart, uint16_t x1, uint16_t x2, const RunMasks& masks);
+// The runs of a span fill, one a displayed row, in one loop. The far table in `segment` holds
+// a doubleword a row: the run's first column in its low word, its last in its high word. A
+// row whose first column lies right of its last (as signed words, after the cut) is left as it
+// is; any other has the bank register written with banks[row & 3] and its pixels x1 to x2
+// (the columns plus shift) combined in place, the bytes from rowStarts[row] + x1 / 4 to
+// rowStarts[row] + x2 / 4 by the masks. rowStarts and banks are constant tables. Returns the
+// value last written to the bank register, 0 when no row was drawn.
+GM720_PLATFORM_API uint8_t VideoOrRowRuns(uint16_t segment, const RowRuns& runs, bool cut, const uint16_t* rowStarts,
+                                          const uint8_t* banks);
+GM720_PLATFORM_API uint8_t VideoXorRowRuns(uint16_t segment, const RowRuns& runs, bool cut, const uint16_t* rowStarts,
+                                           const uint8_t* banks);
 GM720_PLATFORM_API void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count);
 GM720_PLATFORM_API void FarToVideo(uint16_t offset, FarPtr src, uint16_t count);
 // Zeroes the whole window with 32,768 word stores: the mode set's clear of a bank.

@@ -28,6 +28,15 @@ struct RunMasks {
   uint16_t pattern;
 };
 
+// A span fill's rows for VideoOrRowRuns: screen rows y to yEnd - 1 (y < yEnd), row y + k
+// taking the run at table offset at + 4k; its columns are moved onto the screen by shift, and
+// first cut to left..right where the fill asks for the cut.
+struct RowRuns {
+  uint16_t at, y, yEnd;
+  int16_t shift, left, right;
+  RunMasks masks;
+};
+
 // Registers of a software interrupt, in and out.
 struct IntRegs {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0;

@@ -1,51 +1,39 @@
 #pragma once
 // Many horizontal screen runs in one go: the inner loop of the span fills, which draw one
 // short run on each of a shape's rows. Each run is DrawScreenRun's, with its pixels and its
-// bank write; only the RasterOp is decided once for all of them, and nothing is called per run.
+// bank write; the RasterOp and the masks are decided once for all of them, and the platform
+// draws the rows in one loop.
 #include <cstdint>
-#include <type_traits>
 
 #include "adapter/frame_buffer.h"
-#include "raster/raster_ops.h"
 #include "state/driver_state.h"
 
 namespace gm720 {
 
-// Draws runs the caller has already cut to the screen: x1 <= x2 < 720 and y < 400, so that
-// nothing is checked for each of them.
-template <class Op>
-class ScreenRuns {
- public:
+// The BankRegister value PixelAddress writes for row y, by y & 3.
+inline constexpr uint8_t kRowBankRegister[4] = {
+    kBank0 | kBankExtensionBits, kBank0 | kBankExtensionBits, kBank1 | kBankExtensionBits,
+    kBank1 | kBankExtensionBits};
+
+// Draws the runs the table in `segment` holds for the rows of `runs` in the current RasterOp
+// and colour (the masks are set here). The caller has made sure that every run it draws, cut
+// to left..right where `cut` asks for it, lies on the screen: rows below 400, columns below 720.
+inline void DrawRowRuns(uint16_t segment, platform::RowRuns& runs, bool cut) {
   // The four masks of each table ANDed with the pattern at once, as one doubleword.
-  explicit ScreenRuns(uint8_t pattern) {
-    const uint32_t pattern4 = pattern * 0x01010101u;
-    uint32_t masks;
-    __builtin_memcpy(&masks, LeftEdgeMask, 4);
-    masks &= pattern4;
-    __builtin_memcpy(masks_.left, &masks, 4);
-    __builtin_memcpy(&masks, RightEdgeMask, 4);
-    masks &= pattern4;
-    __builtin_memcpy(masks_.right, &masks, 4);
-    masks_.pattern = static_cast<uint16_t>(pattern4);
-  }
-
-  // RunAlongRow's bytes: the first and the last by their edge masks, those between whole.
-  [[gnu::always_inline]] void Draw(uint16_t x1, uint16_t x2, uint16_t y) const {
-    const uint16_t rowStart = PixelAddress(0, y);
-    if constexpr (std::is_same_v<Op, XorCombine>) platform::VideoXorSpan(rowStart, x1, x2, masks_);
-    else platform::VideoOrSpan(rowStart, x1, x2, masks_);
-  }
-
- private:
-  // The edge masks with the pattern applied, once for all the runs.
-  platform::RunMasks masks_;
-};
-
-// Runs body(runs) with the ScreenRuns of the current RasterOp and colour.
-template <class Body>
-[[gnu::always_inline]] inline void WithScreenRuns(Body&& body) {
-  if (state.rasterOp == RasterOp::Xor) body(ScreenRuns<XorCombine>(state.drawPattern));
-  else body(ScreenRuns<OrCombine>(state.drawPattern));
+  const uint32_t pattern4 = state.drawPattern * 0x01010101u;
+  uint32_t masks;
+  __builtin_memcpy(&masks, LeftEdgeMask, 4);
+  masks &= pattern4;
+  __builtin_memcpy(runs.masks.left, &masks, 4);
+  __builtin_memcpy(&masks, RightEdgeMask, 4);
+  masks &= pattern4;
+  __builtin_memcpy(runs.masks.right, &masks, 4);
+  runs.masks.pattern = static_cast<uint16_t>(pattern4);
+  const uint8_t written =
+      state.rasterOp == RasterOp::Xor
+          ? platform::VideoXorRowRuns(segment, runs, cut, RowTable.start, kRowBankRegister)
+          : platform::VideoOrRowRuns(segment, runs, cut, RowTable.start, kRowBankRegister);
+  if (written != 0) state.currentBank = static_cast<uint8_t>(written & ~kBankExtensionBits);
 }
 
 }  // namespace gm720

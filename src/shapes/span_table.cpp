@@ -150,35 +150,6 @@ struct LiveRows {
   });
 }
 
-namespace {
-
-// The rows first..end - 1 of the table, from screen row y on, drawn by runs; each row's span is
-// cut to left..right (world columns), unless kCut is false because no entry reaches past them.
-template <bool kCut, class Runs>
-[[gnu::flatten]] void DrawSpanRows(const Runs& runs, uint16_t segment, int32_t first, int32_t end,
-                                                int16_t left, int16_t right, uint16_t shift) {
-  // Entry i, shown on screen row originY + i, is at byte 4i: exact in 16 bits, since no
-  // entry lies past kSpanTableEntries. The loop steps both.
-  uint16_t at = static_cast<uint16_t>(first * kEntryBytes);
-  const uint16_t atEnd = static_cast<uint16_t>(end * kEntryBytes);
-  uint16_t y = static_cast<uint16_t>(state.originY + first);
-  const platform::FarView table(segment);
-  do {
-    const uint32_t entry = table.Read32(at);
-    int16_t l = static_cast<int16_t>(entry), r = static_cast<int16_t>(entry >> 16);
-    if constexpr (kCut) {
-      l = Max16(l, left);
-      r = Min16(r, right);
-    }
-    if (l <= r)  // otherwise untouched, or beside the window or the screen
-      runs.Draw(static_cast<uint16_t>(l + shift), static_cast<uint16_t>(r + shift), y);
-    at = static_cast<uint16_t>(at + kEntryBytes);
-    ++y;
-  } while (at != atEnd);
-}
-
-}  // namespace
-
 // The rows top to bottom, each as ReadSpan gives it, drawn as DrawScreenSpan draws it: cut to
 // the window and then to the screen. Both cuts are made here at once, in world columns, and
 // the rows that map off the screen are left out before the loop, so that each row is one read
@@ -195,13 +166,16 @@ template <bool kCut, class Runs>
   // A window and a screen with no common column draw nothing; otherwise both bounds are
   // columns of the 16-bit range, and every run cut to them maps onto the screen.
   if (left > right || first >= end) return;
-  const int16_t l16 = static_cast<int16_t>(left), r16 = static_cast<int16_t>(right);
-  const uint16_t shift16 = static_cast<uint16_t>(shift);
-  const bool inside = reachLeft >= left && reachRight <= right;
-  WithScreenRuns([&](const auto& runs) {
-    if (inside) DrawSpanRows<false>(runs, rows.segment, first, end, l16, r16, shift16);
-    else DrawSpanRows<true>(runs, rows.segment, first, end, l16, r16, shift16);
-  });
+  // Entry i, shown on screen row originY + i, is at byte 4i: exact in 16 bits, since no
+  // entry lies past kSpanTableEntries.
+  platform::RowRuns runs{};
+  runs.at = static_cast<uint16_t>(first * kEntryBytes);
+  runs.y = static_cast<uint16_t>(state.originY + first);
+  runs.yEnd = static_cast<uint16_t>(state.originY + end);
+  runs.shift = static_cast<int16_t>(shift);
+  runs.left = static_cast<int16_t>(left);
+  runs.right = static_cast<int16_t>(right);
+  DrawRowRuns(rows.segment, runs, !(reachLeft >= left && reachRight <= right));
 }
 
 void DrawScreenSpan(int32_t sl, int32_t sr, int32_t sy) {

@@ -89,12 +89,6 @@ inline void FarFill32(FarPtr p, uint16_t pairs, uint32_t v) {
 
 inline FarView::FarView(uint16_t s) : segment(s) { dos::LoadFs(s); }
 
-[[gnu::always_inline]] inline uint32_t FarView::Read32(uint16_t offset) const {
-  uint32_t v;
-  asm volatile("movl %%fs:(%w1), %0" : "=r"(v) : "b"(offset));
-  return v;
-}
-
 [[gnu::always_inline]] inline void FarView::Widen16(uint16_t offset, int16_t lo, int16_t hi) const {
   asm volatile(
       "cmpw %w1, %%fs:(%w0)\n\t"
@@ -242,138 +236,163 @@ inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
 
 #undef GM720_COMBINE_RUN
 
-// A row's bytes: the first by its mask, the middle an odd byte and then words (a row never
-// reaches the end of the window), the last by its mask. Ten instructions and one for each
-// word, for the few bytes a row of a span fill has.
+// The rows of a span fill in one loop, everything it reads each row in a register or on a
+// frame of its own: ESI the entry's offset, EBP the row, DX the bank register's port, and at
+// ESP the masks (0 and 4), the pattern (8), shift (10), yEnd (12), the bank last written
+// (14), the saved EBP (16) and the cut (20 and 22). A run's byte count and x2's position in
+// its byte come from one subtraction, x2 - (x1 & ~3); runs of up to six bytes, most rows of
+// a span fill, go straight to their own stores through a table, longer ones an odd byte and
+// then words.
 // clang-format off
-#define GM720_COMBINE_ROW(op)                       \
+#define GM720_ROW_RUNS(op, cutRun)                  \
   asm volatile(                                     \
-      "testw %%cx, %%cx\n\t"                        \
-      "jnz 1f\n\t"                                  \
-      "andb %3, %2\n\t"                             \
-      op "b %2, %%gs:(%%di)\n\t"                    \
-      "jmp 4f\n"                                    \
+      "pushl %[cut]\n\t"                            \
+      "pushl %%ebp\n\t"                             \
+      "pushl %%edi\n\t"                             \
+      "pushl %%ecx\n\t"                             \
+      "pushl %%edx\n\t"                             \
+      "pushl %%eax\n\t"                             \
+      "movl %%ebx, %%ebp\n\t"                       \
+      "movw %[port], %%dx\n"                        \
       "1:\n\t"                                      \
-      op "b %2, %%gs:(%%di)\n\t"                    \
-      "incw %%di\n\t"                               \
-      "decw %%cx\n\t"                               \
-      "shrw $1, %%cx\n\t"                           \
-      "jnc 2f\n\t"                                  \
-      op "b %%al, %%gs:(%%di)\n\t"                  \
-      "incw %%di\n"                                 \
-      "2:\n\t"                                      \
-      "jcxz 3f\n"                                   \
-      "5:\n\t"                                      \
-      op "w %%ax, %%gs:(%%di)\n\t"                  \
-      "addw $2, %%di\n\t"                           \
-      "loopw 5b\n"                                  \
-      "3:\n\t"                                      \
-      op "b %3, %%gs:(%%di)\n"                       \
-      "4:"                                          \
-      : "+D"(offset), "+c"(last), "+q"(left)        \
-      : "q"(right), "a"(static_cast<uint16_t>(pattern * 0x0101)) \
-      : "cc", "memory")
-// clang-format on
-
-[[gnu::always_inline]] inline void VideoOrRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t right,
-                                              uint8_t pattern) {
-  GM720_COMBINE_ROW("or");
-}
-
-[[gnu::always_inline]] inline void VideoXorRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t right,
-                                               uint8_t pattern) {
-  GM720_COMBINE_ROW("xor");
-}
-
-#undef GM720_COMBINE_ROW
-
-// VideoOrRow's bytes from the run's ends: x2 - (x1 & ~3) keeps x2's position in its byte in
-// its low bits and the byte count above them, so one subtraction gives both. Rows of up to
-// six bytes, most rows of a span fill, go straight to their own stores through a table;
-// longer ones as VideoOrRow's middle.
-// clang-format off
-#define GM720_COMBINE_SPAN(op)                      \
-  asm volatile(                                     \
-      "movw %%bx, %%dx\n\t"                         \
-      "andw $0xFFFC, %%dx\n\t"                      \
-      "subw %%dx, %%cx\n\t"                         \
-      "shrw $2, %%dx\n\t"                           \
-      "addw %%dx, %%di\n\t"                         \
-      "andw $3, %%bx\n\t"                           \
-      "movb (%%bx,%%si), %%dl\n\t"                  \
-      "movw %%cx, %%bx\n\t"                         \
-      "andw $3, %%bx\n\t"                           \
-      "movb 4(%%bx,%%si), %%dh\n\t"                 \
-      "movw 8(%%si), %%ax\n\t"                      \
+      "movw %%fs:(%%esi), %%bx\n\t"                 \
+      "movzwl %%fs:2(%%esi), %%ecx\n\t"             \
+      cutRun                                        \
+      "cmpw %%cx, %%bx\n\t"                         \
+      "jg 8f\n\t"                                   \
+      "addw 10(%%esp), %%bx\n\t"                    \
+      "addw 10(%%esp), %%cx\n\t"                    \
+      "movl %%ebp, %%eax\n\t"                       \
+      "andl $3, %%eax\n\t"                          \
+      "movb %c[banks](%%eax), %%al\n\t"             \
+      "outb %%al, %%dx\n\t"                         \
+      "movb %%al, 14(%%esp)\n\t"                    \
+      "movw %c[rows](%%ebp,%%ebp), %%di\n\t"        \
+      "movw %%bx, %%ax\n\t"                         \
+      "andw $0xFFFC, %%ax\n\t"                      \
+      "subw %%ax, %%cx\n\t"                         \
+      "shrw $2, %%ax\n\t"                           \
+      "addw %%ax, %%di\n\t"                         \
+      "andl $3, %%ebx\n\t"                          \
+      "movb (%%esp,%%ebx), %%al\n\t"                \
+      "movl %%ecx, %%ebx\n\t"                       \
+      "andl $3, %%ebx\n\t"                          \
+      "movb 4(%%esp,%%ebx), %%ah\n\t"               \
+      "movw 8(%%esp), %%bx\n\t"                     \
       "shrw $2, %%cx\n\t"                           \
       "cmpw $5, %%cx\n\t"                           \
-      "ja 1f\n\t"                                   \
-      "movw %%cx, %%bx\n\t"                         \
-      "addw %%bx, %%bx\n\t"                         \
-      "jmp *10f(%%bx)\n"                            \
+      "ja 7f\n\t"                                   \
+      "jmp *10f(,%%ecx,2)\n"                        \
       "10:\n\t"                                     \
       ".word 20f, 21f, 22f, 23f, 24f, 25f\n"        \
       "20:\n\t"                                     \
-      "andb %%dh, %%dl\n\t"                         \
-      op "b %%dl, %%gs:(%%di)\n\t"                  \
-      "jmp 4f\n"                                    \
+      "andb %%ah, %%al\n\t"                         \
+      op "b %%al, %%gs:(%%di)\n\t"                  \
+      "jmp 8f\n"                                    \
       "21:\n\t"                                     \
-      op "b %%dl, %%gs:(%%di)\n\t"                  \
-      op "b %%dh, %%gs:1(%%di)\n\t"                 \
-      "jmp 4f\n"                                    \
+      op "b %%al, %%gs:(%%di)\n\t"                  \
+      op "b %%ah, %%gs:1(%%di)\n\t"                 \
+      "jmp 8f\n"                                    \
       "22:\n\t"                                     \
-      op "b %%dl, %%gs:(%%di)\n\t"                  \
-      op "b %%al, %%gs:1(%%di)\n\t"                 \
-      op "b %%dh, %%gs:2(%%di)\n\t"                 \
-      "jmp 4f\n"                                    \
+      op "b %%al, %%gs:(%%di)\n\t"                  \
+      op "b %%bl, %%gs:1(%%di)\n\t"                 \
+      op "b %%ah, %%gs:2(%%di)\n\t"                 \
+      "jmp 8f\n"                                    \
       "23:\n\t"                                     \
-      op "b %%dl, %%gs:(%%di)\n\t"                  \
-      op "w %%ax, %%gs:1(%%di)\n\t"                 \
-      op "b %%dh, %%gs:3(%%di)\n\t"                 \
-      "jmp 4f\n"                                    \
+      op "b %%al, %%gs:(%%di)\n\t"                  \
+      op "w %%bx, %%gs:1(%%di)\n\t"                 \
+      op "b %%ah, %%gs:3(%%di)\n\t"                 \
+      "jmp 8f\n"                                    \
       "24:\n\t"                                     \
-      op "b %%dl, %%gs:(%%di)\n\t"                  \
-      op "w %%ax, %%gs:1(%%di)\n\t"                 \
-      op "b %%al, %%gs:3(%%di)\n\t"                 \
-      op "b %%dh, %%gs:4(%%di)\n\t"                 \
-      "jmp 4f\n"                                    \
+      op "b %%al, %%gs:(%%di)\n\t"                  \
+      op "w %%bx, %%gs:1(%%di)\n\t"                 \
+      op "b %%bl, %%gs:3(%%di)\n\t"                 \
+      op "b %%ah, %%gs:4(%%di)\n\t"                 \
+      "jmp 8f\n"                                    \
       "25:\n\t"                                     \
-      op "b %%dl, %%gs:(%%di)\n\t"                  \
-      op "w %%ax, %%gs:1(%%di)\n\t"                 \
-      op "w %%ax, %%gs:3(%%di)\n\t"                 \
-      op "b %%dh, %%gs:5(%%di)\n\t"                 \
-      "jmp 4f\n"                                    \
-      "1:\n\t"                                      \
-      op "b %%dl, %%gs:(%%di)\n\t"                  \
+      op "b %%al, %%gs:(%%di)\n\t"                  \
+      op "w %%bx, %%gs:1(%%di)\n\t"                 \
+      op "w %%bx, %%gs:3(%%di)\n\t"                 \
+      op "b %%ah, %%gs:5(%%di)\n\t"                 \
+      "jmp 8f\n"                                    \
+      "7:\n\t"                                      \
+      op "b %%al, %%gs:(%%di)\n\t"                  \
       "incw %%di\n\t"                               \
       "decw %%cx\n\t"                               \
       "shrw $1, %%cx\n\t"                           \
-      "jnc 2f\n\t"                                  \
-      op "b %%al, %%gs:(%%di)\n\t"                  \
+      "jnc 5f\n\t"                                  \
+      op "b %%bl, %%gs:(%%di)\n\t"                  \
       "incw %%di\n"                                 \
-      "2:\n"                                        \
       "5:\n\t"                                      \
-      op "w %%ax, %%gs:(%%di)\n\t"                  \
+      op "w %%bx, %%gs:(%%di)\n\t"                  \
       "addw $2, %%di\n\t"                           \
       "loopw 5b\n\t"                                \
-      op "b %%dh, %%gs:(%%di)\n"                    \
-      "4:"                                          \
-      : "+D"(rowStart), "+b"(x1), "+c"(x2), "=&a"(ax), "=&d"(dx) \
-      : "S"(&masks), "m"(masks)                     \
+      op "b %%ah, %%gs:(%%di)\n"                    \
+      "8:\n\t"                                      \
+      "addw $4, %%si\n\t"                           \
+      "incw %%bp\n\t"                               \
+      "cmpw 12(%%esp), %%bp\n\t"                    \
+      "jne 1b\n\t"                                  \
+      "movzbl 14(%%esp), %%eax\n\t"                 \
+      "addl $16, %%esp\n\t"                         \
+      "popl %%ebp\n\t"                              \
+      "addl $4, %%esp"                              \
+      : "+a"(eax), "+b"(ebx), "+c"(ecx), "+d"(edx), "+S"(esi), "+D"(edi) \
+      : [cut] "m"(cutWords), [port] "i"(Port::BankRegister), [rows] "i"(rowStarts), [banks] "i"(banks) \
       : "cc", "memory")
+
+// The cut: x1 raised to left, x2 lowered to right.
+#define GM720_CUT_RUN                               \
+      "cmpw 20(%%esp), %%bx\n\t"                    \
+      "jge 2f\n\t"                                  \
+      "movw 20(%%esp), %%bx\n"                      \
+      "2:\n\t"                                      \
+      "cmpw 22(%%esp), %%cx\n\t"                    \
+      "jle 3f\n\t"                                  \
+      "movw 22(%%esp), %%cx\n"                      \
+      "3:\n\t"
 // clang-format on
 
-[[gnu::always_inline]] inline void VideoOrSpan(uint16_t rowStart, uint16_t x1, uint16_t x2, const RunMasks& masks) {
-  uint16_t ax, dx;
-  GM720_COMBINE_SPAN("or");
+namespace dos {
+
+// The loop's registers at its start, as GM720_ROW_RUNS pushes and loads them.
+struct RowRunsRegisters {
+  explicit RowRunsRegisters(const RowRuns& runs) {
+    __builtin_memcpy(&eax, runs.masks.left, 4);
+    __builtin_memcpy(&edx, runs.masks.right, 4);
+    ecx = runs.masks.pattern | uint32_t{static_cast<uint16_t>(runs.shift)} << 16;
+    edi = runs.yEnd;  // the bank last written above it: none yet
+    esi = runs.at;
+    ebx = runs.y;
+    cutWords = static_cast<uint16_t>(runs.left) | uint32_t{static_cast<uint16_t>(runs.right)} << 16;
+  }
+  uint32_t eax, ebx, ecx, edx, esi, edi, cutWords;
+};
+
+}  // namespace dos
+
+[[gnu::always_inline]] inline uint8_t VideoOrRowRuns(uint16_t segment, const RowRuns& runs, bool cut,
+                                                     const uint16_t* rowStarts, const uint8_t* banks) {
+  dos::LoadFs(segment);
+  dos::RowRunsRegisters r(runs);
+  uint32_t eax = r.eax, ebx = r.ebx, ecx = r.ecx, edx = r.edx, esi = r.esi, edi = r.edi, cutWords = r.cutWords;
+  if (cut) GM720_ROW_RUNS("or", GM720_CUT_RUN);
+  else GM720_ROW_RUNS("or", "");
+  return static_cast<uint8_t>(eax);
 }
 
-[[gnu::always_inline]] inline void VideoXorSpan(uint16_t rowStart, uint16_t x1, uint16_t x2, const RunMasks& masks) {
-  uint16_t ax, dx;
-  GM720_COMBINE_SPAN("xor");
+[[gnu::always_inline]] inline uint8_t VideoXorRowRuns(uint16_t segment, const RowRuns& runs, bool cut,
+                                                      const uint16_t* rowStarts, const uint8_t* banks) {
+  dos::LoadFs(segment);
+  dos::RowRunsRegisters r(runs);
+  uint32_t eax = r.eax, ebx = r.ebx, ecx = r.ecx, edx = r.edx, esi = r.esi, edi = r.edi, cutWords = r.cutWords;
+  if (cut) GM720_ROW_RUNS("xor", GM720_CUT_RUN);
+  else GM720_ROW_RUNS("xor", "");
+  return static_cast<uint8_t>(eax);
 }
 
-#undef GM720_COMBINE_SPAN
+#undef GM720_CUT_RUN
+#undef GM720_ROW_RUNS
 
 inline void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) {
   uint16_t di = dst.offset;

@@ -25,10 +25,6 @@ inline void FarWiden16(FarPtr p, int16_t lo, int16_t hi) {
 }
 
 inline FarView::FarView(uint16_t s) : segment(s) {}
-inline uint32_t FarView::Read32(uint16_t offset) const {
-  const FarPtr p{offset, segment};
-  return FarRead16(p) | uint32_t{FarRead16(FarAdd(p, 2))} << 16;
-}
 inline void FarView::Widen16(uint16_t offset, int16_t lo, int16_t hi) const {
   FarWiden16(FarPtr{offset, segment}, lo, hi);
 }
@@ -54,28 +50,55 @@ inline void VideoXorRun(uint16_t offset, uint16_t count, uint8_t pattern) {
   sim::theMachine.VideoCombineRun<true>(offset, count, pattern);
 }
 
-inline void VideoOrRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t right, uint8_t pattern) {
-  if (last == 0) return VideoOr8(offset, static_cast<uint8_t>(left & right));
-  VideoOr8(offset, left);
-  if (last > 1) VideoOrRun(static_cast<uint16_t>(offset + 1), static_cast<uint16_t>(last - 1), pattern);
-  VideoOr8(static_cast<uint16_t>(offset + last), right);
+namespace hosted {
+
+// One row's bytes offset to offset + last: the first combined with left, the last with right
+// (a single byte, last 0, with both), those between with the pattern.
+template <bool kXor>
+void CombineRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t right, uint8_t pattern) {
+  const auto combine8 = [](uint16_t at, uint8_t bits) {
+    if constexpr (kXor) VideoXor8(at, bits);
+    else VideoOr8(at, bits);
+  };
+  if (last == 0) return combine8(offset, static_cast<uint8_t>(left & right));
+  combine8(offset, left);
+  if (last > 1)
+    sim::theMachine.VideoCombineRun<kXor>(static_cast<uint16_t>(offset + 1), static_cast<uint16_t>(last - 1), pattern);
+  combine8(static_cast<uint16_t>(offset + last), right);
 }
 
-inline void VideoXorRow(uint16_t offset, uint16_t last, uint8_t left, uint8_t right, uint8_t pattern) {
-  if (last == 0) return VideoXor8(offset, static_cast<uint8_t>(left & right));
-  VideoXor8(offset, left);
-  if (last > 1) VideoXorRun(static_cast<uint16_t>(offset + 1), static_cast<uint16_t>(last - 1), pattern);
-  VideoXor8(static_cast<uint16_t>(offset + last), right);
+template <bool kXor>
+uint8_t CombineRowRuns(uint16_t segment, const RowRuns& runs, bool cut, const uint16_t* rowStarts,
+                       const uint8_t* banks) {
+  uint8_t written = 0;
+  uint16_t at = runs.at;
+  for (uint16_t y = runs.y; y != runs.yEnd; ++y, at = static_cast<uint16_t>(at + 4)) {
+    int16_t x1 = static_cast<int16_t>(FarRead16(FarPtr{at, segment}));
+    int16_t x2 = static_cast<int16_t>(FarRead16(FarPtr{static_cast<uint16_t>(at + 2), segment}));
+    if (cut) {
+      if (x1 < runs.left) x1 = runs.left;
+      if (x2 > runs.right) x2 = runs.right;
+    }
+    if (x1 > x2) continue;
+    written = banks[y & 3];
+    PortWrite(Port::BankRegister, written);
+    const uint16_t s1 = static_cast<uint16_t>(x1 + runs.shift), s2 = static_cast<uint16_t>(x2 + runs.shift);
+    CombineRow<kXor>(static_cast<uint16_t>(rowStarts[y] + (s1 >> 2)), static_cast<uint16_t>((s2 >> 2) - (s1 >> 2)),
+                     runs.masks.left[s1 & 3], runs.masks.right[s2 & 3], static_cast<uint8_t>(runs.masks.pattern));
+  }
+  return written;
 }
 
-inline void VideoOrSpan(uint16_t rowStart, uint16_t x1, uint16_t x2, const RunMasks& masks) {
-  VideoOrRow(static_cast<uint16_t>(rowStart + (x1 >> 2)), static_cast<uint16_t>((x2 >> 2) - (x1 >> 2)),
-             masks.left[x1 & 3], masks.right[x2 & 3], static_cast<uint8_t>(masks.pattern));
+}  // namespace hosted
+
+inline uint8_t VideoOrRowRuns(uint16_t segment, const RowRuns& runs, bool cut, const uint16_t* rowStarts,
+                              const uint8_t* banks) {
+  return hosted::CombineRowRuns<false>(segment, runs, cut, rowStarts, banks);
 }
 
-inline void VideoXorSpan(uint16_t rowStart, uint16_t x1, uint16_t x2, const RunMasks& masks) {
-  VideoXorRow(static_cast<uint16_t>(rowStart + (x1 >> 2)), static_cast<uint16_t>((x2 >> 2) - (x1 >> 2)),
-              masks.left[x1 & 3], masks.right[x2 & 3], static_cast<uint8_t>(masks.pattern));
+inline uint8_t VideoXorRowRuns(uint16_t segment, const RowRuns& runs, bool cut, const uint16_t* rowStarts,
+                               const uint8_t* banks) {
+  return hosted::CombineRowRuns<true>(segment, runs, cut, rowStarts, banks);
 }
 
 inline void VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) {
