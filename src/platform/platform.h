@@ -39,6 +39,9 @@ struct FarView {
   GM720_PLATFORM_API explicit FarView(uint16_t segment);
   // FarWiden16 at offset.
   GM720_PLATFORM_API void Widen16(uint16_t offset, int16_t lo, int16_t hi) const;
+  // Widen16 at offset, then at offset + apart with lo and hi moved by `moved`: a point range
+  // and its copy elsewhere in the table.
+  GM720_PLATFORM_API void Widen16Pair(uint16_t offset, uint16_t apart, int16_t lo, int16_t hi, int16_t moved) const;
   uint16_t segment;
 };
 

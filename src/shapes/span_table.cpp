@@ -137,10 +137,8 @@ struct LiveRows {
   if (rows.HoldAll(ya, yb) && rows.HoldAll(ya + dy, yb + dy)) {
     const uint16_t across = static_cast<uint16_t>(dy * kEntryBytes);
     WalkEdgeRows(xa, ya, xb, yb, [&](int16_t y, int16_t lo, int16_t hi) {
-      const uint16_t at = static_cast<uint16_t>(static_cast<uint16_t>(y) * kEntryBytes - rows.base);
-      rows.table.Widen16(at, lo, hi);
-      rows.table.Widen16(static_cast<uint16_t>(at + across), static_cast<int16_t>(lo + dx),
-                         static_cast<int16_t>(hi + dx));
+      rows.table.Widen16Pair(static_cast<uint16_t>(static_cast<uint16_t>(y) * kEntryBytes - rows.base), across,
+                             lo, hi, static_cast<int16_t>(dx));
     });
     return;
   }

@@ -116,6 +116,33 @@ inline FarView::FarView(uint16_t s) : segment(s) { dos::LoadFs(s); }
   FarView(p.segment).Widen16(p.offset, lo, hi);
 }
 
+// The copy's entry at BX + SI, the 16-bit sum the hosted build's offset + apart gives.
+[[gnu::always_inline]] inline void FarView::Widen16Pair(uint16_t offset, uint16_t apart, int16_t lo, int16_t hi,
+                                                        int16_t moved) const {
+  asm volatile(
+      "cmpw %w0, %%fs:(%%bx)\n\t"
+      "jle 1f\n\t"
+      "movw %w0, %%fs:(%%bx)\n"
+      "1:\n\t"
+      "cmpw %w1, %%fs:2(%%bx)\n\t"
+      "jge 2f\n\t"
+      "movw %w1, %%fs:2(%%bx)\n"
+      "2:\n\t"
+      "addw %w4, %w0\n\t"
+      "addw %w4, %w1\n\t"
+      "cmpw %w0, %%fs:(%%bx,%%si)\n\t"
+      "jle 3f\n\t"
+      "movw %w0, %%fs:(%%bx,%%si)\n"
+      "3:\n\t"
+      "cmpw %w1, %%fs:2(%%bx,%%si)\n\t"
+      "jge 4f\n\t"
+      "movw %w1, %%fs:2(%%bx,%%si)\n"
+      "4:"
+      : "+r"(lo), "+r"(hi)
+      : "b"(offset), "S"(apart), "rm"(moved)
+      : "cc");
+}
+
 inline uint8_t VideoRead(uint16_t offset) {
   uint8_t v;
   asm volatile("movb %%gs:(%w1), %0" : "=q"(v) : "b"(offset));

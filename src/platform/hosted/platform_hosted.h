@@ -28,6 +28,10 @@ inline FarView::FarView(uint16_t s) : segment(s) {}
 inline void FarView::Widen16(uint16_t offset, int16_t lo, int16_t hi) const {
   FarWiden16(FarPtr{offset, segment}, lo, hi);
 }
+inline void FarView::Widen16Pair(uint16_t offset, uint16_t apart, int16_t lo, int16_t hi, int16_t moved) const {
+  Widen16(offset, lo, hi);
+  Widen16(static_cast<uint16_t>(offset + apart), static_cast<int16_t>(lo + moved), static_cast<int16_t>(hi + moved));
+}
 
 inline uint8_t VideoRead(uint16_t offset) { return sim::theMachine.VideoRead(offset); }
 inline void VideoWrite(uint16_t offset, uint8_t v) { sim::theMachine.VideoWrite(offset, v); }
