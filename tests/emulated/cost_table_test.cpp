@@ -8,16 +8,12 @@
 #include <sstream>
 
 #include "emulated/emulated_backend.h"
+#include "host/harness_support.h"
 
 namespace gm720::host {
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::ReadText;
 
 TEST(CostTable, NoRowGrowsMoreThanTenPercentAboveTheBaseline) {
   std::string error;

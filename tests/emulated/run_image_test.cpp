@@ -11,17 +11,13 @@
 #include <unistd.h>
 
 #include "emulated/emulated_backend.h"
+#include "host/harness_support.h"
 #include "host/command.h"
 
 namespace gm720::host {
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::ReadText;
 
 TEST(RunImage, WritesWhatTheHostedRunWritesAndCountsInstructions) {
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("gm720-run-image-" + std::to_string(getpid()));
@@ -44,9 +40,9 @@ TEST(RunImage, WritesWhatTheHostedRunWritesAndCountsInstructions) {
     std::ostringstream out, err;
     ASSERT_EQ(RunCommand(static_cast<int>(argv.size()), argv.data(), out, err, nullptr, &LoadEmulatedBackend), 0)
         << err.str();
-    reports[image] = nlohmann::json::parse(Slurp((dir / (tag + ".json")).string()));
+    reports[image] = nlohmann::json::parse(ReadText((dir / (tag + ".json")).string()));
   }
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(Slurp(files[0][k]), Slurp(files[1][k])) << k;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(ReadText(files[0][k]), ReadText(files[1][k])) << k;
   const nlohmann::json& calls = reports[1]["calls"];
   ASSERT_EQ(calls.size(), 5u);  // the harness's DriverInit and the four calls
   for (size_t i = 0; i < calls.size(); ++i) {

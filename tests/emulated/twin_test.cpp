@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "emulated/emulated_backend.h"
+#include "host/harness_support.h"
 #include "host/hosted_backend.h"
 #include "host/report.h"
 #include "host/runner.h"
@@ -17,6 +18,8 @@
 
 namespace gm720::host {
 namespace {
+
+using testing::ReadText;
 
 emulated::MzFile Image() {
   std::string error;
@@ -38,13 +41,6 @@ class TwinTest : public ::testing::Test {
 };
 
 EmulatedBackend* TwinTest::image_ = nullptr;
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // What a host can read back of each call.
 std::string Calls(const RunResult& run) {
