@@ -106,13 +106,10 @@ struct LiveRows {
 
   [[gnu::always_inline]] void Enter(int32_t y, int32_t lo, int32_t hi) const {
     if (y < top || y > bottom) return;
-    EnterSetUp(y, lo, hi);
+    table.Widen16(At(y), static_cast<int16_t>(lo), static_cast<int16_t>(hi));
   }
-  // Row y known to be one of them, so that its entry's byte is exact in 16 bits.
-  [[gnu::always_inline]] void EnterSetUp(int32_t y, int32_t lo, int32_t hi) const {
-    table.Widen16(static_cast<uint16_t>(static_cast<uint16_t>(y) * kEntryBytes - base), static_cast<int16_t>(lo),
-                  static_cast<int16_t>(hi));
-  }
+  // The byte of row y's entry, for y one of the rows set up: exact in 16 bits.
+  uint16_t At(int32_t y) const { return static_cast<uint16_t>(static_cast<uint16_t>(y) * kEntryBytes - base); }
   bool HoldAll(int32_t y1, int32_t y2) const { return Min32(y1, y2) >= top && Max32(y1, y2) <= bottom; }
 };
 
@@ -137,8 +134,7 @@ struct LiveRows {
   if (rows.HoldAll(ya, yb) && rows.HoldAll(ya + dy, yb + dy)) {
     const uint16_t across = static_cast<uint16_t>(dy * kEntryBytes);
     WalkEdgeRows(xa, ya, xb, yb, [&](int16_t y, int16_t lo, int16_t hi) {
-      rows.table.Widen16Pair(static_cast<uint16_t>(static_cast<uint16_t>(y) * kEntryBytes - rows.base), across,
-                             lo, hi, static_cast<int16_t>(dx));
+      rows.table.Widen16Pair(rows.At(y), across, lo, hi, static_cast<int16_t>(dx));
     });
     return;
   }
