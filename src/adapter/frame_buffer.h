@@ -63,11 +63,16 @@ inline void SelectBank(uint8_t bank) {
   WriteBankRegister(bank);
 }
 
+// The bank that holds row y: bit 1 of y moved to bit 6.
+constexpr uint8_t RowBank(uint16_t y) {
+  static_assert(kBank0 == 0 && kBank1 == 2 << 5, "bit 1 of y moved to bit 6 is the bank");
+  return static_cast<uint8_t>((y & 2) << 5);
+}
+
 // The byte offset of (x, y) in the window; selects the row's bank, always writing the
 // register. Callers keep x < 720 and y < 400.
 inline uint16_t PixelAddress(uint16_t x, uint16_t y) {
-  static_assert(kBank0 == 0 && kBank1 == 2 << 5, "bit 1 of y moved to bit 6 is the bank");
-  SelectBank(static_cast<uint8_t>((y & 2) << 5));
+  SelectBank(RowBank(y));
   return static_cast<uint16_t>((x >> 2) + RowTable.start[y]);
 }
 

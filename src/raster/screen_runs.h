@@ -12,8 +12,8 @@ namespace gm720 {
 
 // The BankRegister value PixelAddress writes for row y, by y & 3.
 inline constexpr uint8_t kRowBankRegister[4] = {
-    kBank0 | kBankExtensionBits, kBank0 | kBankExtensionBits, kBank1 | kBankExtensionBits,
-    kBank1 | kBankExtensionBits};
+    RowBank(0) | kBankExtensionBits, RowBank(1) | kBankExtensionBits, RowBank(2) | kBankExtensionBits,
+    RowBank(3) | kBankExtensionBits};
 
 // Draws the runs the table in `segment` holds for the rows of `runs` in the current RasterOp
 // and colour (the masks are set here). The caller has made sure that every run it draws, cut
