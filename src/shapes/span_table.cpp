@@ -52,15 +52,17 @@ int16_t BeginSpanRows(int16_t firstRow, int32_t count, int16_t emptyMin, int16_t
   if (count > kSpanTableEntries) count = kSpanTableEntries;     // never past the block's end
   rows.segment = info.scratchBuffer.segment;
   rows.count = static_cast<int16_t>(count);
-  // Rows no point can reach would only be set empty and read back empty.
+  // Every entry of the table starts empty, whatever rows the shape reaches: a host that
+  // restores a saved area after a fill gets back the empty entries, not its saved picture.
+  platform::FarFill32(
+      Entry(rows.segment, 0), static_cast<uint16_t>(rows.count),
+      static_cast<uint32_t>(static_cast<uint16_t>(emptyMax)) << 16 | static_cast<uint16_t>(emptyMin));
+  // Rows no point can reach are left out of the walks and of the fill: they read as empty.
   if (from < 0) from = 0;
   if (to >= count) to = count - 1;
   if (from > to) return rows.count;
   rows.first = static_cast<int16_t>(from);
   rows.end = static_cast<int16_t>(to + 1);
-  platform::FarFill32(
-      Entry(rows.segment, rows.first), static_cast<uint16_t>(rows.end - rows.first),
-      static_cast<uint32_t>(static_cast<uint16_t>(emptyMax)) << 16 | static_cast<uint16_t>(emptyMin));
   return rows.count;
 }
 

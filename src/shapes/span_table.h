@@ -18,8 +18,8 @@ int16_t SpanRowLimit();
 
 // Sets the table up for the rows clipYMin..SpanRowLimit(); returns the row count (0 or less:
 // nothing to fill). Without a ScratchBuffer the count is 0 and every point is ignored.
-// Only entries `from` to `to` (the rows the outline can reach) start empty and take points;
-// the others keep what the ScratchBuffer held, and read as empty.
+// Every entry starts empty; only entries `from` to `to` (the rows the outline can reach)
+// take points and are read back, the others reading as empty.
 int16_t BeginSpanTable(int32_t from = 0, int32_t to = INT32_MAX);
 void RecordSpanPoint(int16_t x, int16_t y);
 
@@ -50,9 +50,9 @@ void FillSpanRows(int16_t reachLeft = INT16_MIN, int16_t reachRight = INT16_MAX)
 // it misses the screen.
 void DrawScreenSpan(int32_t sl, int32_t sr, int32_t sy);
 
-// The same store set up for other rows: `count` rows from firstRow, entries `from` to `to`
-// of them starting as (emptyMin, emptyMax); returns the count actually held (cut to the
-// ScratchBuffer). RecordSpanPoint and ReadSpan then work on these rows.
+// The same store set up for other rows: `count` rows from firstRow, every one starting as
+// (emptyMin, emptyMax), entries `from` to `to` of them live; returns the count actually held
+// (cut to the ScratchBuffer). RecordSpanPoint and ReadSpan then work on these rows.
 int16_t BeginSpanRows(int16_t firstRow, int32_t count, int16_t emptyMin, int16_t emptyMax, int32_t from = 0,
                       int32_t to = INT32_MAX);
 

@@ -22,8 +22,8 @@ struct KeptChecksum {
 
 // The shards of the 2,000 + 500 sequences the image is also compared on.
 constexpr KeptChecksum kKept[] = {
-    {false, 1, 500, 0x8FF0551F},    {false, 501, 500, 0x4DF11860},   {false, 1001, 500, 0x5D88B5F3},
-    {false, 1501, 500, 0x39C36666}, {true, 100001, 250, 0x7E3C0190}, {true, 100251, 250, 0x8384E45D},
+    {false, 1, 500, 0xA944D1FE},    {false, 501, 500, 0x34BB9377},   {false, 1001, 500, 0xF9E5476C},
+    {false, 1501, 500, 0x17597250}, {true, 100001, 250, 0xE7C56729}, {true, 100251, 250, 0x63904E69},
 };
 
 class SequenceChecksumTest : public ::testing::TestWithParam<KeptChecksum> {};

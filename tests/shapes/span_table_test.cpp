@@ -176,29 +176,70 @@ TEST_F(SpanTableTest, BrokenSettingsStayInsideTheScratchBuffer) {
   EXPECT_EQ(ReadSpan(3).minX, 32767);
 }
 
-TEST_F(SpanTableTest, OnlyTheRowsAShapeCanReachAreSetUpAndRead) {
+TEST_F(SpanTableTest, EveryEntryStartsEmptyAndOnlyTheRowsAShapeCanReachAreRead) {
   Clip(0, 0, 719, 399);
   const uint32_t scratch = Linear(info.scratchBuffer);
-  for (uint32_t k = 0; k < 400 * 4; ++k) pc.Poke(scratch + k, 0x5A);  // a saved screen area, say
+  for (uint32_t k = 0; k < 401 * 4; ++k) pc.Poke(scratch + k, 0x5A);  // a saved screen area, say
   pc.BeginDriverCall();
   EXPECT_EQ(BeginSpanTable(100, 169), 400);  // the rows of a track from row 100 to 169
   EXPECT_EQ(LiveSpanEntries().first, 100);
   EXPECT_EQ(LiveSpanEntries().end, 170);
-  RecordSpanPoint(7, 99);  // outside the rows set up: ignored, and nothing is written
+  RecordSpanPoint(7, 99);  // outside the rows the shape reaches: ignored
   RecordSpanPoint(8, 120);
   pc.EndDriverCall();
-  EXPECT_EQ(pc.PeekWord(scratch + 99 * 4), 0x5A5A);
-  EXPECT_EQ(pc.PeekWord(scratch + 170 * 4), 0x5A5A);
-  EXPECT_EQ(pc.PeekWord(scratch + 100 * 4), 721);  // empty: xmax + 2
+  for (uint32_t row : {0u, 99u, 100u, 170u, 399u}) {
+    EXPECT_EQ(pc.PeekWord(scratch + row * 4), 721) << row;         // xmax + 2
+    EXPECT_EQ(pc.PeekWord(scratch + row * 4 + 2), 0xFFFE) << row;  // xmin - 2
+  }
+  EXPECT_EQ(pc.PeekWord(scratch + 400 * 4), 0x5A5A);  // past the table's 400 entries
   EXPECT_EQ(ReadSpan(120).minX, 8);
-  EXPECT_GT(ReadSpan(99).minX, ReadSpan(99).maxX);  // read as empty, whatever the bytes hold
+  EXPECT_GT(ReadSpan(99).minX, ReadSpan(99).maxX);
 
-  // A general track sets up its own rows only.
-  for (uint32_t k = 0; k < 400 * 4; ++k) pc.Poke(scratch + k, 0x5A);
-  Call("DrawTrack", {100, 100, 180, 160, 9, 1});
-  EXPECT_EQ(pc.PeekWord(scratch + 90 * 4), 0x5A5A);
-  EXPECT_NE(pc.PeekWord(scratch + 130 * 4), 0x5A5A);
-  EXPECT_EQ(pc.PeekWord(scratch + 170 * 4), 0x5A5A);
+  // A general track of rows 96 to 164 and a band of rows 74 to 126 set up the whole table.
+  const auto setsUpEveryEntry = [&](const char* entry, std::initializer_list<uint16_t> words) {
+    for (uint32_t k = 0; k < 401 * 4; ++k) pc.Poke(scratch + k, 0x5A);
+    Call(entry, words);
+    for (uint32_t row : {0u, 60u, 200u, 399u}) {
+      EXPECT_EQ(pc.PeekWord(scratch + row * 4), 721) << entry << " row " << row;
+      EXPECT_EQ(pc.PeekWord(scratch + row * 4 + 2), 0xFFFE) << entry << " row " << row;
+    }
+    EXPECT_NE(pc.PeekWord(scratch + 110 * 4), 721) << entry;  // a row the shape reached
+    EXPECT_EQ(pc.PeekWord(scratch + 400 * 4), 0x5A5A) << entry;
+  };
+  setsUpEveryEntry("DrawTrack", {100, 100, 180, 160, 9, 1});
+  setsUpEveryEntry("FillArcBand", {100, 100, 110, 83, 110, 117, 20, 11});
+}
+
+// A save, a span fill over other rows, a restore: the restored area shows the table the fill
+// set up in the buffer (every entry of the window's 400 rows), and the saved bytes past it.
+TEST_F(SpanTableTest, ARestoreAfterASpanFillShowsWhatTheFillLeft) {
+  const auto restoredAfter = [&](const char* entry, std::initializer_list<uint16_t> words, int top,
+                                 int bottom) {
+    Clip(0, 0, 719, 399);
+    Call("SetColor", {4});
+    Call("FillRect", {0, 0, 719, 8});
+    Call("SaveScreenRect", {0, 0, 719, 8});  // 1,620 bytes: the table's 1,600 and 20 more
+    Call(entry, words);
+    Call("EraseRect", {0, 0, 719, 8});
+    Call("RestoreScreenRect");
+    for (int i = 0; i < 405; ++i) {
+      const int y = i / 45;  // entry i's four bytes on screen
+      const uint8_t* at = pc.adapter.Bank((y & 2) ? 1 : 0) + RowTable.start[y] + 4 * (i % 45);
+      const int16_t minX = static_cast<int16_t>(at[0] | at[1] << 8),
+                    maxX = static_cast<int16_t>(at[2] | at[3] << 8);
+      if (i >= 400) {
+        EXPECT_EQ(static_cast<uint16_t>(minX), 0xAAAA) << entry << " saved bytes past the table, entry " << i;
+        EXPECT_EQ(static_cast<uint16_t>(maxX), 0xAAAA) << entry << " saved bytes past the table, entry " << i;
+      } else if (i < top || i > bottom) {
+        EXPECT_EQ(minX, 721) << entry << " entry " << i;
+        EXPECT_EQ(maxX, -2) << entry << " entry " << i;
+      } else {
+        EXPECT_LE(minX, maxX) << entry << " entry " << i;
+      }
+    }
+  };
+  restoredAfter("DrawTrack", {300, 300, 340, 320, 9, 1}, 296, 324);
+  restoredAfter("FillArcBand", {100, 100, 110, 83, 110, 117, 20, 11}, 74, 126);
 }
 
 TEST_F(SpanTableTest, WithoutAScratchBufferNothingIsWritten) {
