@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,11 +25,29 @@ namespace gm720::host {
 
 namespace {
 
+// A whole number from `low` to `high`, said as the rest of the command says things (CLI11's
+// own check calls "2x" a value out of range).
+CLI::Validator WholeNumber(long low, long high) {
+  const std::string range = std::to_string(low) + " to " + std::to_string(high);
+  return CLI::Validator(
+      [low, high, range](std::string& value) -> std::string {
+        long n = 0;
+        const char* end = value.data() + value.size();
+        const auto [at, error] = std::from_chars(value.data(), end, n);
+        if (value.empty() || at != end || error == std::errc::invalid_argument)
+          return "'" + value + "' is not a number; give a whole number from " + range;
+        if (error == std::errc::result_out_of_range || n < low || n > high)
+          return value + " is out of range; give a whole number from " + range;
+        return {};
+      },
+      "N");
+}
+
 void AddPictureOptions(CLI::App* command, PictureOptions& pictures, std::string& palette) {
   command
       ->add_option("--scale", pictures.scale, "each screen pixel as N x N PNG pixels (one number, 1 to 16)")
       ->type_name("N")
-      ->check(CLI::Range(1, 16));
+      ->check(WholeNumber(1, 16));
   command->add_option("--palette", palette,
                       "PNG colours of pixel values 0 to 3: " + PaletteNames() +
                           " (default cga0), or four hex colours such as 000000,00AA00,AA0000,AA5500");
@@ -81,6 +100,30 @@ std::string ShortMessage(const std::string& message) {
   }
   shortened.pop_back();
   return shortened;
+}
+
+// A parse error CLI11 found, said as the rest of the command says things: named after the
+// command, and saying what to do.
+std::string ParseErrorText(const CLI::ParseError& e, const CLI::App* command) {
+  const std::string where = command ? "gm720 " + command->get_name() : "gm720";
+  const std::string help = "; see '" + where + " --help'";
+  if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
+    const std::string name = command ? command->get_name() : "";
+    if (name == "run") return where + ": a SCRIPT to run is required (- for standard input)" + help;
+    if (name == "diff") return where + ": two pictures or dumps to compare are required, A and B" + help;
+  }
+  std::string text = ShortMessage(e.what());
+  // CLI11 names what an option lacks by its type ("1 required FILE missing").
+  const std::string_view lacks = ": 1 required ";
+  const size_t missing = text.find(lacks);
+  if (missing != std::string::npos && text.ends_with(" missing")) {
+    const size_t type = missing + lacks.size();
+    return where + ": " + text.substr(0, missing) + " needs a " +
+           text.substr(type, text.size() - type - std::string_view(" missing").size()) + help;
+  }
+  // The checks above already say what to do.
+  if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr) return where + ": " + text;
+  return where + ": " + text + help;
 }
 
 // Only one output can go to standard output, and a picture only where it is no terminal.
@@ -168,7 +211,7 @@ int Command(int argc, const char* const* argv, std::ostream& out, std::ostream& 
       ->type_name("DIR");
   run->add_option("--frames-every", r.frames.every, "a frame after every N calls (and after the last)")
       ->type_name("N")
-      ->check(CLI::Range(1, 1000000));
+      ->check(WholeNumber(1, 1000000));
   run->add_option(
          "--expect", r.expect,
          "the screen must match FILE (a 720 x 400 PNG, a PGM or a --vram dump); exit 4 if it does not")
@@ -204,7 +247,7 @@ int Command(int argc, const char* const* argv, std::ostream& out, std::ostream& 
 
   std::string demoPath = "demo.png";
   CLI::App* demo = app.add_subcommand("demo", "Render the built-in demo call script to a PNG");
-  demo->add_option("-o,--output", demoPath, "the PNG to write")->capture_default_str();
+  demo->add_option("-o,--output", demoPath, "the PNG to write")->type_name("FILE")->capture_default_str();
 
   CLI::App* command = nullptr;
   try {
@@ -220,11 +263,14 @@ int Command(int argc, const char* const* argv, std::ostream& out, std::ostream& 
       return kExitUsage;
     }
     if (!palette.empty() && !ParsePalette(palette, r.pictures.palette))
-      throw CLI::ValidationError("--palette", "'" + palette + "' is neither " + PaletteNames() +
-                                                  " nor four hex colours separated by commas");
+      throw CLI::ValidationError("--palette", "'" + palette + "' is no palette; give one of " + PaletteNames() +
+                                                  " or four hex colours such as 000000,00AA00,AA0000,AA5500");
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e, out, err);
-    err << ShortMessage(e.what()) << "\n";
+    if (command == nullptr)
+      for (CLI::App* sub : {run, diff, entries, demo})
+        if (sub->parsed()) command = sub;
+    err << ParseErrorText(e, command) << "\n";
     return kExitUsage;
   }
 

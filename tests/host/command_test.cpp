@@ -213,16 +213,23 @@ TEST_F(CommandTest, UsageErrorsGiveStatus2AndSayWhatWasWrong) {
            {{"runn", "x.calls"}, "unknown command 'runn' (did you mean run?)"},
            {{"entires"}, "(did you mean entries?)"},
            {{"--frobnicate"}, "gm720: unknown option '--frobnicate'"},
-           {{"run"}, "SCRIPT is required"},
+           {{"run"}, "gm720 run: a SCRIPT to run is required (- for standard input); see 'gm720 run --help'"},
            {{"run", script, "--frobnicate"},
             "gm720 run: unknown option '--frobnicate'; see 'gm720 run --help'"},
            {{"run", script, "--pgn", "x.png"}, "unknown option '--pgn' (did you mean --png?)"},
            {{"run", script, "--reprot=r.json"}, "unknown option '--reprot' (did you mean --report?)"},
            {{"run", script, "other.calls"}, "unexpected argument 'other.calls'"},
-           {{"run", script, "--scale", "0"}, "--scale"},
+           // The option parser's messages say what to do, as the command's own do.
+           {{"run", script, "--scale", "0"}, "gm720 run: --scale: 0 is out of range; give a whole number from 1 to 16"},
+           {{"run", script, "--scale", "2x"},
+            "gm720 run: --scale: '2x' is not a number; give a whole number from 1 to 16"},
+           {{"diff", script, script, "--scale", "1e3"}, "gm720 diff: --scale: '1e3' is not a number"},
+           {{"run", script, "--png"}, "gm720 run: --png needs a FILE; see 'gm720 run --help'"},
+           {{"demo", "-o"}, "gm720 demo: --output needs a FILE; see 'gm720 demo --help'"},
            {{"run", script, "--scale", "2", "2"}, "unexpected argument '2'"},
            {{"run", script, "--scale", std::string(1'000'000, '7')}, "7777... (1000000 bytes)"},
-           {{"run", script, "--palette", "mauve"}, "'mauve' is neither"},
+           {{"run", script, "--palette", "mauve"},
+            "gm720 run: --palette: 'mauve' is no palette; give one of cga0, "},
            {{"run", dir / "missing.calls"}, "cannot read"},
            // Control characters a user's file name holds reach the terminal escaped.
            {{"run", dir / "no\x1B[2J.calls"}, "no\\x1B[2J.calls: No such file"},
@@ -233,8 +240,9 @@ TEST_F(CommandTest, UsageErrorsGiveStatus2AndSayWhatWasWrong) {
            {{"run", script, "--diff-png", dir / "d.png"}, "--diff-png shows the differences from --expect"},
            {{"run", script, "--expect", dir / "missing.png"}, "--expect: cannot read"},
            {{"run", script, "--expect-pgm", script}, "is not a PGM"},
-           {{"run", script, "--frames-every", "0", "--frames", dir / "f"}, "--frames-every"},
-           {{"diff", script}, "B is required"},
+           {{"run", script, "--frames-every", "0", "--frames", dir / "f"},
+            "gm720 run: --frames-every: 0 is out of range; give a whole number from 1 to 1000000"},
+           {{"diff", script}, "gm720 diff: two pictures or dumps to compare are required, A and B; see"},
        }) {
     const Outcome o = Gm720(c.args);
     std::string joined;
