@@ -81,19 +81,8 @@ int RunScriptCommand(const RunRequest& request, std::string_view text, Backend& 
   }
 
   // A mistake on line N still runs lines 1 to N - 1, so that what they did can be seen.
-  Script script;
   std::optional<ScriptError> parseError;
-  try {
-    script = ParseScript(text, name);
-  } catch (const ScriptError& e) {
-    parseError = e;
-    size_t end = 0;
-    for (int line = 1; line < e.line() && end != std::string_view::npos; ++line) {
-      end = text.find('\n', end);
-      if (end != std::string_view::npos) ++end;
-    }
-    script = ParseScript(text.substr(0, end == std::string_view::npos ? text.size() : end), name);
-  }
+  const Script script = ParseScriptUntilError(text, name, parseError);
   if (request.verbosity > 0)
     for (const std::string& w : script.warnings) err << w << "\n";
 

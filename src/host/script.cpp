@@ -394,6 +394,21 @@ Script ParseScript(std::string_view text, const std::string& name) {
   return script;
 }
 
+Script ParseScriptUntilError(std::string_view text, const std::string& name, std::optional<ScriptError>& error) {
+  error.reset();
+  try {
+    return ParseScript(text, name);
+  } catch (const ScriptError& e) {
+    error = e;
+  }
+  size_t end = 0;
+  for (int line = 1; line < error->line() && end != std::string_view::npos; ++line) {
+    end = text.find('\n', end);
+    if (end != std::string_view::npos) ++end;
+  }
+  return ParseScript(text.substr(0, end == std::string_view::npos ? text.size() : end), name);
+}
+
 std::string StatementText(const Statement& s) {
   char word[16];
   const auto hex = [&word](unsigned v, int digits) {

@@ -12,6 +12,7 @@
 // far-pointer parameter "text", bytes:HEX, words:W,W,..., out (a cell the entry writes)
 // or ptr:SSSS:OOOO.
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -78,6 +79,10 @@ uint8_t OutCellBytes(ArgKind kind);
 
 // Parses the whole text; throws ScriptError at the first mistake.
 Script ParseScript(std::string_view text, const std::string& name);
+
+// As far as the text parses: the statements of the lines before the first mistake, which is
+// left in `error`, so that what those lines do can still be run and seen.
+Script ParseScriptUntilError(std::string_view text, const std::string& name, std::optional<ScriptError>& error);
 
 // A statement as the script line that parses back to it (data as bytes:), so that a
 // generated sequence can be run again with `gm720 run`.

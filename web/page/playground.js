@@ -471,7 +471,9 @@ function ListFindings(run) {
     status.textContent = run.error.text;
     status.className = 'error';
   } else {
-    status.textContent = `${run.report.calls.length} calls, ${(run.violations || []).length} violations`;
+    // As gm720 run counts them: not the DriverInit the harness makes before line 1.
+    const calls = run.report.calls.filter((c) => c.line > 0).length;
+    status.textContent = `${calls} ${calls === 1 ? 'call' : 'calls'}, ${(run.violations || []).length} violations`;
     if (page.result && page.result.replay.kept < run.report.calls.length)
       status.textContent += `; too many pixel changes to keep the screen after every call past call ${page.result.replay.kept - 1}`;
     status.className = '';
@@ -491,12 +493,14 @@ function ShowResult(message, request) {
     $('status').textContent = `the driver's module stopped: ${message.message}`;
     $('status').className = 'error';
   } else if (!run.report || run.report.calls.length === 0) {
-    // Nothing ran (the script does not parse): keep the last screen, faded, until it does.
+    // Nothing ran: keep the last screen, faded, until something does.
     page.editor.operation(() => MarkFindings(run));
     ListFindings(run);
     $('screen-stack').classList.add('stale');
   } else {
-    $('screen-stack').classList.remove('stale');
+    // A script that stops at a line still shows what the lines before it drew.
+    $('screen-stack').classList.remove('stale', 'loading');
+    $('calls-loading')?.remove();
     const calls = run.report.calls.length;
     const keep = !page.followEnd && page.result ? Math.min(page.step, calls - 1) : calls - 1;
     const replay = new Replay(arrays, page.result && page.result.replay);
@@ -631,6 +635,8 @@ function Start() {
     if (!page.reference) {
       page.reference = reference;
       page.palettes = reference.palettes;
+      $('palette').textContent = '';
+      $('palette').disabled = false;
       for (const p of reference.palettes) {
         const option = document.createElement('option');
         option.textContent = p.name;

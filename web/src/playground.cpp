@@ -14,6 +14,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,18 +67,15 @@ Json PictureNotes(const host::Script& script) {
 std::string Run(const char* text) {
   const double start = emscripten_get_now();
   Json out;
-  host::Script script;
-  try {
-    script = host::ParseScript(text, "script");
-  } catch (const host::ScriptError& e) {
-    out["error"] = ErrorJson(e);
-    return Dump(out);
-  }
+  // As `gm720 run` does, a mistake on line N still runs lines 1 to N - 1: half a line typed
+  // keeps the picture of the lines above it.
+  std::optional<host::ScriptError> parseError;
+  const host::Script script = host::ParseScriptUntilError(text, "script", parseError);
 
   host::HostedBackend pc;
   const sim::Machine& machine = sim::theMachine;
   uint64_t videoWrites = 0;
-  const host::RunResult run =
+  host::RunResult run =
       host::RunScriptUntilError(script, pc, {}, [&](const host::CallRecord&, const host::Backend&) {
         last.history.Record(machine.adapter.Bank(0), machine.adapter.Bank(1),
                             machine.videoWrites != videoWrites);
@@ -88,6 +86,7 @@ std::string Run(const char* text) {
   for (const sim::PortWriteRecord& w : machine.adapter.portLog)
     last.portLog.push_back(uint32_t{w.port} << 8 | w.value);
 
+  if (parseError && !run.error) run.error = parseError;  // a call before the mistake may stop first
   out["error"] = run.error ? ErrorJson(*run.error) : Json(nullptr);
   out["report"] = host::BuildReport(run, pc);
   Json violations = Json::array();

@@ -69,13 +69,14 @@ class Gm720:
         return path
 
     @functools.lru_cache(maxsize=None)
-    def Run(self, text, options=()):
-        """(RGB bytes of the --png, pixel values of the --pgm) of a run that must succeed."""
+    def Run(self, text, options=(), statuses=(0, 3)):
+        """(RGB bytes of the --png, pixel values of the --pgm) of a run that must end with one
+        of `statuses` (3: finished, with violations; 1: stopped at a line, as far as it got)."""
         script = self._Script(text)
         png, pgm = script + '.png', script + '.pgm'
         done = subprocess.run([self.path, 'run', script, '--png', png, '--pgm', pgm, *options],
                               capture_output=True, text=True)
-        if done.returncode not in (0, 3):  # 3: finished, with violations
+        if done.returncode not in statuses:
             raise AssertionError(f'gm720 run failed ({done.returncode}): {done.stderr.strip()}')
         with Image.open(png) as image:
             rgb = image.convert('RGB').tobytes(), image.size
@@ -88,6 +89,12 @@ class Gm720:
         if done.returncode != 1:
             raise AssertionError(f'gm720 run gave {done.returncode}, not a script error')
         return done.stderr.strip().replace(script, 'script', 1)
+
+    def Summary(self, text):
+        """gm720 run's summary line, named as the page names the script."""
+        script = self._Script(text)
+        done = subprocess.run([self.path, 'run', script], capture_output=True, text=True)
+        return done.stderr.strip().split('\n')[-1].replace(script, 'script', 1)
 
     def Violations(self, text):
         """The findings the report of a run lists, each as "line N, Entry: text"."""
@@ -213,16 +220,17 @@ def JsString(text):
 
 
 class Checks:
-    def __init__(self, page, gm720, page_dir, server):
+    def __init__(self, page, gm720, page_dir, server, loading_screenshot=None):
         self.page = page
+        self.loading_screenshot = loading_screenshot
         self.gm720 = gm720
         self.file_url = 'file://' + os.path.join(os.path.abspath(page_dir), 'index.html')
         self.http_url = f'http://127.0.0.1:{server.server_address[1]}/index.html'
         self.examples = {os.path.splitext(os.path.basename(p))[0]: open(p, encoding='utf-8').read()
                          for p in sorted(glob.glob(os.path.join(ROOT, 'examples', '*.calls')))}
 
-    def ScreenIs(self, text, what, options=()):
-        (want, _), _ = self.gm720.Run(text, options)
+    def ScreenIs(self, text, what, options=(), statuses=(0, 3)):
+        (want, _), _ = self.gm720.Run(text, options, statuses)
         got, size = self.page.Canvas()
         assert size == (WIDTH, HEIGHT), f'{what}: the canvas is {size}, not 720 x 400'
         problem = Differ(got, want, WIDTH, what)
@@ -243,6 +251,8 @@ class Checks:
         self.ScreenIs(self.examples['hello'], 'hello from the server')
 
     def test_stepping_to_a_call_shows_the_script_cut_after_it(self):
+        print('      stepping to calls of every example, each against gm720 run of the script cut after it '
+              '(about 45 s)', flush=True)
         self.page.Open(self.http_url)
         for name, text in self.examples.items():
             self.page.SetScript(text)
@@ -328,6 +338,56 @@ class Checks:
         self.page.SetScript('SetColor 4\n')
         assert self.page.Js('document.querySelectorAll(".gm720-mark, .gm720-line-message").length') == 0
 
+    def test_a_script_that_stops_at_a_line_keeps_what_the_lines_before_it_drew(self):
+        # As gm720 run does: the screen, the calls and their count as far as the script ran.
+        # Each keystroke runs the script again, so a half-typed line must not blank the page.
+        text = ('OpenGraphics out 4 out\nSetClipWindow 0 0 719 399\nSetColor 4\nDrawLine 10 20 200 90\n'
+                'SetColr 4\nFillRect 0 0 719 399\n')
+        self.page.Open(self.http_url)
+        self.page.SetScript(text)
+        self.ScreenIs(text, 'a script stopped at line 5', statuses=(1,))
+        self.ScreenIs(CutAfter(text, 4), 'a script stopped at line 5, against its first 4 lines')
+        calls = self.page.Calls()
+        assert [c['line'] for c in calls] == [0, 1, 2, 3, 4], f'the page lists the calls {calls}'
+        assert self.page.Js('document.getElementById("screen-stack").classList.contains("stale")') is False, \
+            'the screen of the lines that ran is shown faded'
+        status = self.page.Js('document.getElementById("status").textContent')
+        assert status == self.gm720.Error(text), f'the page says {status!r}'
+        summary = self.gm720.Summary(text)
+        assert summary.startswith('script: 4 calls,') and summary.endswith('stopped at line 5'), summary
+        label = self.page.Js('document.getElementById("step-label").textContent')
+        assert label.startswith('call 4 of 4: line 4, DrawLine'), f'the slider says {label!r}'
+        # Mended, it counts its calls as gm720 run does (not the DriverInit before line 1).
+        mended = text.replace('SetColr', 'SetColor')
+        self.page.SetScript(mended)
+        status = self.page.Js('document.getElementById("status").textContent')
+        calls = self.gm720.Summary(mended).split(': ')[1].split(',')[0]
+        assert calls == '6 calls' and status == f'{calls}, 0 violations', \
+            f'the page says {status!r}, gm720 run {calls!r}'
+
+    def test_the_page_says_it_is_loading_until_the_first_run_shows(self):
+        # The worker's answers are held until the page has been looked at: a page that loads
+        # slowly must say so rather than show a black screen and empty lists.
+        hold = self.page.b.Call('Page.addScriptToEvaluateOnNewDocument', source=HOLD_WORKER)['identifier']
+        try:
+            self.page.b.Open(self.http_url)
+            time.sleep(0.3)  # time enough for the module to load and answer, were it not held
+            state = self.page.Js(LOADING_STATE)
+            assert state == {'loading': True, 'status': 'Loading the driver (its WebAssembly module) …',
+                             'palette': ['loading…'], 'calls': 0, 'held': state['held']} and state['held'] > 0, \
+                f'while the driver loads the page shows {state}'
+            if self.loading_screenshot:
+                self.page.b.Screenshot(self.loading_screenshot)
+            self.page.Js('window.gm720ReleaseWorker()')
+            self.page.Idle()
+            state = self.page.Js(LOADING_STATE)
+            calls = self.gm720.Summary(self.examples['demo']).split(': ')[1].split(',')[0]
+            assert state['loading'] is False and state['status'] == f'{calls}, 0 violations' and \
+                'cga0' in state['palette'] and state['calls'] > 0, f'once loaded the page shows {state}'
+            self.ScreenIs(self.examples['demo'], 'the demo once loaded')
+        finally:
+            self.page.b.Call('Page.removeScriptToEvaluateOnNewDocument', identifier=hold)
+
     def test_violations_show_at_their_lines(self):
         text = 'OpenGraphics out 4 out\nSetColor 4\nGetScreenExtent ptr:0800:0100 out\nFillRect 0 0 9 9\n'
         want = self.gm720.Violations(text)
@@ -399,6 +459,35 @@ class Checks:
             shutil.rmtree(downloads, ignore_errors=True)
 
 
+# Holds every message of the page's workers until window.gm720ReleaseWorker() (run before the
+# page's own scripts, so that its worker is one of these).
+HOLD_WORKER = '''(() => {
+  const held = [];
+  let release = null;
+  window.gm720HeldMessages = () => held.length;
+  window.gm720ReleaseWorker = () => { const waiting = held.splice(0); release = true; waiting.forEach((f) => f()); };
+  window.Worker = class extends window.Worker {
+    constructor(...args) {
+      super(...args);
+      super.onmessage = (event) => {
+        const deliver = () => this.handler && this.handler(event);
+        if (release) deliver(); else held.push(deliver);
+      };
+    }
+    set onmessage(f) { this.handler = f; }
+    get onmessage() { return this.handler; }
+  };
+})()'''
+
+LOADING_STATE = '''(() => ({
+  loading: getComputedStyle(document.getElementById('loading')).display !== 'none',
+  status: document.getElementById('status').textContent,
+  palette: [...document.getElementById('palette').options].map((o) => o.textContent),
+  calls: playground.calls.length,
+  held: window.gm720HeldMessages ? window.gm720HeldMessages() : -1,
+}))()'''
+
+
 def RerunFigure(page, url, runs=60, warmup=10):
     """Median, lowest and highest ms from a change of the demo to its screen drawn, and the
     module's own median (parsing, running and reporting, in the worker)."""
@@ -414,6 +503,8 @@ def main():
     parser.add_argument('--page', default=os.path.join(ROOT, 'build', 'web'), help='the built page (index.html)')
     parser.add_argument('--gm720', required=True, help='the gm720 command to compare with')
     parser.add_argument('--screenshot', help='also write a screenshot of the page with the demo to this PNG')
+    parser.add_argument('-k', dest='only', default='', help='run only the checks whose names hold this')
+    parser.add_argument('--loading-screenshot', help='write a screenshot of the page still loading to this PNG')
     args = parser.parse_args()
 
     handler = functools.partial(QuietHandler, directory=args.page)
@@ -422,10 +513,10 @@ def main():
     browser = Browser()
     gm720 = Gm720(args.gm720)
     page = Page(browser)
-    checks = Checks(page, gm720, args.page, server)
+    checks = Checks(page, gm720, args.page, server, args.loading_screenshot)
     passed = failed = 0
     try:
-        for name in sorted(n for n in dir(Checks) if n.startswith('test_')):
+        for name in sorted(n for n in dir(Checks) if n.startswith('test_') and args.only in n):
             started = time.monotonic()
             try:
                 getattr(checks, name)()
