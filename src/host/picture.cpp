@@ -43,6 +43,15 @@ bool ParseColor(std::string_view s, uint32_t& rgb) {
 }  // namespace
 
 Screen DecodeScreen(const std::vector<uint8_t>& video) {
+  // A byte's four pixel values, the leftmost first, as the four bytes of one word.
+  static const std::array<uint32_t, 256> kValues = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t b = 0; b < 256; ++b) {
+      const uint8_t v[4] = {uint8_t(b >> 6 & 3), uint8_t(b >> 4 & 3), uint8_t(b >> 2 & 3), uint8_t(b & 3)};
+      std::memcpy(&t[b], v, 4);
+    }
+    return t;
+  }();
   Screen screen(kScreenWidth * kScreenHeight);
   for (int y = 0; y < kScreenHeight; ++y) {
     // Written out from the adapter's layout rather than taken from the driver's RowTable,
@@ -50,8 +59,8 @@ Screen DecodeScreen(const std::vector<uint8_t>& video) {
     const size_t bank = (y & 2) ? 0x10000 : 0;
     const size_t start = ((y & 1) ? 0x8000 : 0) + size_t(y >> 2) * 180;
     const uint8_t* row = video.data() + bank + start;
-    for (int x = 0; x < kScreenWidth; ++x)
-      screen[y * kScreenWidth + x] = (row[x >> 2] >> (6 - 2 * (x & 3))) & 3;
+    uint8_t* out = screen.data() + size_t(y) * kScreenWidth;
+    for (int x = 0; x < kScreenWidth / 4; ++x) std::memcpy(out + 4 * x, &kValues[row[x]], 4);
   }
   return screen;
 }

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <optional>
+#include <random>
 
+#include "host/demo_script.h"
 #include "host/harness_support.h"
+#include "host/picture_check.h"
 
 namespace gm720::host::testing {
 namespace {
@@ -113,6 +116,81 @@ TEST(Picture, AspectStretchKeepsEveryOnePixelLineOneWeight) {
     EXPECT_NEAR(light, 1.35, 0.01) << "line at row " << y;
     EXPECT_LE(rows, 3) << "line at row " << y;  // softened, not smeared
   }
+}
+
+// The PNG bytes decoded back to RGB, as a viewer sees them.
+Rgb Decoded(const std::vector<uint8_t>& png) {
+  ScratchDir dir;
+  const std::string path = dir / "p.png";
+  EXPECT_EQ(WriteFileBytes(path, png), "");
+  return ReadPng(path);
+}
+
+void ExpectShows(const std::vector<uint8_t>& png, const RgbPicture& expected, const std::string& what) {
+  const Rgb got = Decoded(png);
+  ASSERT_EQ(got.width, expected.width) << what;
+  ASSERT_EQ(got.height, expected.height) << what;
+  size_t wrong = 0, first = 0;
+  for (size_t i = expected.pixels.size(); i-- > 0;)
+    if (got.At(int(i % got.width), int(i / got.width)) != expected.pixels[i]) ++wrong, first = i;
+  EXPECT_EQ(wrong, 0u) << what << ": first at x " << first % got.width << ", y " << first / got.width;
+}
+
+// The colour type and bits a pixel from the PNG's header.
+std::pair<int, int> PngFormat(const std::vector<uint8_t>& png) {
+  return png.size() > 25 ? std::pair<int, int>{png[25], png[24]} : std::pair<int, int>{-1, -1};
+}
+constexpr int kPaletteType = 3, kRgbType = 2;
+
+// However a picture is packed into the file, it must decode to exactly the RGB that
+// RenderScreen gives for the screen: every pixel value at every position in a byte, each
+// scale, palettes with a colour twice, the 4:3 stretch with its mixed colours.
+TEST(Picture, PngDecodesToTheRenderedColours) {
+  Screen noise(kScreenWidth * kScreenHeight);
+  std::mt19937 random(7);
+  for (uint8_t& v : noise) v = static_cast<uint8_t>(random() & 3);
+  HostedBackend pc;
+  RunScript(ParseScript(DemoScript(), "demo.calls"), pc);
+  const Screen demo = DecodeScreen(pc.VideoMemory());
+
+  struct Case {
+    const char* palette;
+    int scale;
+    bool aspect;
+  };
+  const Case cases[] = {{"cga0", 1, false},  {"gray", 2, false},  {"112233,445566,112233,FFFFFF", 3, false},
+                        {"cga1", 16, false}, {"cga0", 1, true},   {"gray", 2, true}};
+  for (const Case& c : cases)
+    for (const Screen* screen : {static_cast<const Screen*>(&noise), &demo}) {
+      PictureOptions options;
+      ASSERT_TRUE(ParsePalette(c.palette, options.palette));
+      options.scale = c.scale;
+      options.aspect = c.aspect;
+      const std::string what = std::string(screen == &noise ? "noise" : "demo") + ", " + c.palette + ", scale " +
+                               std::to_string(c.scale) + (c.aspect ? ", 4:3" : "");
+      const std::vector<uint8_t> png = EncodePng(*screen, options);
+      ExpectShows(png, RenderScreen(*screen, options), what);
+      if (!c.aspect) {
+        EXPECT_EQ(PngFormat(png), std::make_pair(kPaletteType, 2)) << what;
+      }
+    }
+
+  // The diff picture: a handful of colours, through a palette.
+  Screen changed = demo;
+  for (int x = 100; x < 140; ++x) changed[200 * kScreenWidth + x] ^= 1;
+  const RgbPicture diff = DiffPicture(demo, changed, {});
+  const std::vector<uint8_t> png = EncodeRgbPng(diff);
+  ExpectShows(png, diff, "diff picture");
+  EXPECT_EQ(PngFormat(png).first, kPaletteType);
+
+  // More colours than a palette holds: RGB.
+  RgbPicture many;
+  many.width = 300;
+  many.height = 2;
+  for (uint32_t k = 0; k < 600; ++k) many.pixels.push_back(k * 257);
+  const std::vector<uint8_t> rgb = EncodeRgbPng(many);
+  ExpectShows(rgb, many, "300 colours");
+  EXPECT_EQ(PngFormat(rgb).first, kRgbType);
 }
 
 TEST(Picture, PalettesByNameOrFourHexColours) {
