@@ -224,6 +224,35 @@ TEST_F(ArcBandTest, RejectedBandsDrawNothingAndKeepThePosition) {
   }
 }
 
+// A band whose extreme point lies exactly on an edge of the window is kept, and draws that
+// point: rays along one row for the side edges, both rays straight down or up for the top
+// and the bottom, where the arc's end is one column right of the centre.
+TEST_F(ArcBandTest, ABandThatTouchesAWindowEdgeDrawsTheTouchingPoint) {
+  Window(100, 50, 599, 299);  // screen 0..499, 0..249
+  struct Case {
+    const char* edge;
+    int cx, cy, x1, y1, x2, y2;
+    std::pair<int, int> pixel;
+  };
+  for (const Case& c : {Case{"left", 95, 150, 105, 150, 195, 150, {0, 100}},
+                        Case{"right", 604, 150, 594, 150, 504, 150, {499, 100}},
+                        Case{"top", 300, 45, 300, 55, 300, 65, {201, 0}},
+                        Case{"bottom", 300, 304, 300, 284, 300, 294, {201, 249}}}) {
+    ClearScreen();
+    Band(c.cx, c.cy, c.x1, c.y1, c.x2, c.y2, 5, 1);
+    EXPECT_EQ(Lit(), PixelSet{c.pixel}) << c.edge;
+  }
+}
+
+// The largest outer radius, 32,767 (radius 1, width 32,767), around the screen's corner:
+// the quarter ring covers every column but the centre's.
+TEST_F(ArcBandTest, TheLargestOuterRadiusIsDrawn) {
+  Band(0, 0, 10, 0, 0, 10, 1, 32767);
+  const Rows rows = RowRuns(Lit());
+  EXPECT_EQ(rows.size(), 400u);
+  for (const auto& [y, run] : rows) EXPECT_EQ(run, std::make_pair(1, 719)) << "row " << y;
+}
+
 TEST_F(ArcBandTest, VerticalRaysFillTheHalfRingTheSectorSweeps) {
   Band(300, 200, 300, 150, 300, 260, 20, 11);  // up, then down: the right half
   const Rows right = RowRuns(Lit());

@@ -116,6 +116,23 @@ TEST_F(OblongTest, ClipAndRejectWithTheFullRadii) {
   EXPECT_TRUE(SetPixels().empty());
 }
 
+// A shape whose extreme point lies exactly on an edge of the window is kept, and that
+// point is all of it the window shows.
+TEST_F(OblongTest, AnOutlineThatTouchesAWindowEdgeDrawsTheTouchingPoint) {
+  Clip(100, 50, 599, 299);  // screen 0..499, 0..249
+  struct Case {
+    const char* edge;
+    int cx, cy, rx, ry;
+    std::pair<int, int> pixel;
+  };
+  for (const Case& c : {Case{"left", 99, 150, 1, 1, {0, 100}}, Case{"right", 602, 150, 3, 1, {499, 100}},
+                        Case{"top", 300, 47, 1, 3, {200, 0}}, Case{"bottom", 300, 300, 1, 1, {200, 249}}}) {
+    ClearScreen();
+    Oblong(c.cx, c.cy, c.rx, c.ry, 0);
+    EXPECT_EQ(SetPixels(), PixelSet{c.pixel}) << c.edge;
+  }
+}
+
 TEST_F(OblongTest, RelativeShapesAreCentredFromThePosition) {
   Oblong(110, 100, 2, 2, 0);
   const PixelSet expected = SetPixels();

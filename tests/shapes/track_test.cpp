@@ -32,8 +32,18 @@ TEST(TrackArithmetic, ApproximateLength) {
     uint16_t length;
   };
   const Case cases[] = {
-      {3, 6, 6}, {4, 3, 5},  {10, 4, 11},           {40, 30, 50},       {-40, 30, 50},
-      {0, 0, 1}, {0, -7, 7}, {21845, 21845, 30893}, {-32768, 0, 32768}, {-32768, -32768, 46341},
+      {3, 6, 6},
+      {4, 3, 5},
+      {10, 4, 11},
+      {40, 30, 50},
+      {-40, 30, 50},
+      {0, 0, 1},
+      {0, -7, 7},
+      {21845, 21845, 30893},
+      {-32768, 0, 32768},
+      {-32768, -32768, 46341},
+      {21845, 21844, 30893},
+      {-21844, -21845, 30893},  // the longest sloped tracks: L + q is 65,533
   };
   for (const Case& c : cases) EXPECT_EQ(ApproximateLength(c.dx, c.dy), c.length) << c.dx << "," << c.dy;
 }
@@ -55,6 +65,9 @@ TEST(TrackArithmetic, CornersOfEachCase) {
       {10, 10, 20, 14, 3, K::General, 10, 9, 10, 11, 20, 13, 20, 15},
       {0, 0, 10, 10, 5, K::Diagonal, 2, -2, -2, 2, 12, 8, 8, 12},
       {0, 0, -10, -10, 5, K::Diagonal, -2, 2, 2, -2, -12, -8, -8, -12},
+      // The largest sloped tracks within the limits: ends 21,845 apart, the widest width.
+      {-10922, -10922, 10923, 10922, 32767, K::General, 662, -22507, -22506, 663, 22507, -663, -661, 22507},
+      {10922, 10923, -10922, -10922, 32767, K::General, -663, 22507, 22507, -661, -22507, 662, 663, -22506},
   };
   for (const Case& c : cases) {
     const TrackShape t = ShapeTrack(c.x1, c.y1, c.x2, c.y2, c.width);
@@ -329,9 +342,9 @@ TEST_F(TrackTest, DrawnTwiceUnderXorLeavesNothing) {
 TEST_F(TrackTest, ATrackBeyondTheLimitsDrawsNothingAndMovesThePosition) {
   Track(-16384, -16384, 16383, 16383, -1000, 2);  // a negative width
   Track(360, 200, 400, 200, -32768, 2);
-  Track(0, 0, 32766, 32766, 32628, 2);             // ends 32,766 apart
+  Track(0, 0, 32766, 32766, 32628, 2);  // ends 32,766 apart
   Track(0, 0, -21846, 1000, 5, 1);
-  Track(0, 32000, 100, 32000, 2001, 1);           // a corner at y 33,000
+  Track(0, 32000, 100, 32000, 2001, 1);  // a corner at y 33,000
   Track(32000, 0, 32000, 100, 3001, 2);
   Call("DrawTrackRel", {W(-10), W(-10), W(-3), 0});
   EXPECT_TRUE(SetPixels().empty());
@@ -341,6 +354,14 @@ TEST_F(TrackTest, ATrackBeyondTheLimitsDrawsNothingAndMovesThePosition) {
   Track(0, 0, 21845, 21845, 9, 1);
   Track(0, 0, 32767, 0, 3, 1);  // a horizontal track may be as long as the world is wide
   EXPECT_FALSE(SetPixels().empty());
+  // The largest sloped tracks, ends 21,845 apart in one axis and 21,844 in the other, and
+  // 32,767 wide, cover the whole screen.
+  for (const std::array<int, 4>& ends :
+       {std::array<int, 4>{-10922, -10922, 10923, 10922}, {10922, 10923, -10922, -10922}}) {
+    ClearScreen();
+    Track(ends[0], ends[1], ends[2], ends[3], 32767, 1);
+    EXPECT_EQ(SetPixels().size(), 720u * 400u) << ends[2] - ends[0] << ", " << ends[3] - ends[1];
+  }
 
   // A filled oblong's track is the driver's own and keeps a width past 32,767.
   ClearScreen();
