@@ -2,7 +2,7 @@
 #       -DGENERATOR=... -DCXX=compiler -DLIBDIR=lib -P consumer.cmake
 #   install           cmake --install BUILD into PREFIX, afresh
 #   find_package      the README's ```cmake and ```cpp blocks built against PREFIX and run
-#   pkg_config        the README's program compiled with `pkg-config gm720` and run
+#   pkg_config        the README's program compiled by the README's g++ line (pkg-config gm720) and run
 #   installed_tools   gm720 --version, gm720-image-compare on its installed GM720.DRV, the man page
 #   add_subdirectory  the README's program with gm720 as a subdirectory (tests/consumer/subdirectory)
 
@@ -92,13 +92,16 @@ elseif(MODE STREQUAL "pkg_config")
   set(dir ${WORK}/pkg_config)
   write_program(${dir})
   set(ENV{PKG_CONFIG_PATH} ${PREFIX}/${LIBDIR}/pkgconfig)
-  run(pkg-config --cflags --libs gm720)
-  separate_arguments(flags UNIX_COMMAND "${out}")
   run(pkg-config --modversion gm720)
   if(NOT out STREQUAL "${VERSION}\n")
     message(FATAL_ERROR "pkg-config gives version ${out}, the project is ${VERSION}")
   endif()
-  run(${CXX} -std=c++20 -o ${dir}/line ${dir}/line.cpp ${flags})
+  # The program compiled by the README's own command line, as a user types it.
+  readme_block(sh steps)
+  if(NOT steps MATCHES "\n(g\\+\\+ [^\n]*pkg-config[^\n]*)\n")
+    message(FATAL_ERROR "the README's ```sh block has no g++ line through pkg-config:\n${steps}")
+  endif()
+  run(sh -c "${CMAKE_MATCH_1}" WORKING_DIRECTORY ${dir})
   check_program(${dir})
 
 elseif(MODE STREQUAL "installed_tools")
