@@ -7,6 +7,11 @@
 # hosted/ and dos/ implementations belong to the builds, not to the core.
 set(GM720_ROOMS platform state adapter fonts raster world shapes text cursor frame entries)
 
+# Around the core, bottom first as well: the harness, and the boards above it, which use the
+# harness and the entry table and nothing else of the core (tools/check-room-order holds
+# them to that order with the core's rooms beneath).
+set(GM720_HOST_ROOMS host board)
+
 # The core's sources are those of every room after platform/.
 set(GM720_CORE_DIRS ${GM720_ROOMS})
 list(REMOVE_ITEM GM720_CORE_DIRS platform)

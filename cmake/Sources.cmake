@@ -40,3 +40,8 @@ set(GM720_HOST_PORTABLE_SOURCES ${GM720_HOST_SOURCES})
 list(REMOVE_ITEM GM720_HOST_PORTABLE_SOURCES ${GM720_ROOT}/src/host/command.cpp
      ${GM720_ROOT}/src/host/run_command.cpp ${GM720_ROOT}/src/host/picture_check.cpp
      ${GM720_ROOT}/src/host/png_writer.cpp ${GM720_ROOT}/src/host/sequence_checksum.cpp)
+# Boards: the Gerber and Excellon readers and the conversion into call scripts, a room
+# above the harness; all of it but the command line (CLI11) builds for the playground too.
+file(GLOB GM720_BOARD_SOURCES CONFIGURE_DEPENDS ${GM720_ROOT}/src/board/*.cpp)
+set(GM720_BOARD_PORTABLE_SOURCES ${GM720_BOARD_SOURCES})
+list(REMOVE_ITEM GM720_BOARD_PORTABLE_SOURCES ${GM720_ROOT}/src/board/board_command.cpp)
