@@ -23,14 +23,29 @@ class Generator {
     return static_cast<uint16_t>(Between(0, 0xFFFF));
   }
 
-  uint16_t Word(int lo, int hi) { return beyond_ ? AnyWord() : static_cast<uint16_t>(Between(lo, hi)); }
+  // Within the limits, a tenth of the time one end of the range: the limits themselves
+  // (width 0, colour 15, the last orientation) are where a comparison moved by one shows.
+  uint16_t Word(int lo, int hi) {
+    if (beyond_) return AnyWord();
+    if (Chance(10)) return static_cast<uint16_t>(Chance(50) ? lo : hi);
+    return static_cast<uint16_t>(Between(lo, hi));
+  }
+
+  // A coordinate, a sixth of the time on an edge of the clip window or just beyond it.
+  uint16_t Coordinate(int lo, int hi, int16_t windowMin, int16_t windowMax) {
+    if (!Chance(16)) return Word(lo, hi);
+    const int edge = Chance(50) ? windowMin : windowMax;
+    return static_cast<uint16_t>(edge + Between(-1, 1));
+  }
 
   // A number argument by its parameter's name: the ranges a drawing host uses.
   uint16_t Number(std::string_view name) {
-    if (name == "x1" || name == "x2" || name == "x" || name == "cx" || name == "xmin" || name == "xmax")
-      return Word(-150, 870);
-    if (name == "y1" || name == "y2" || name == "y" || name == "cy" || name == "ymin" || name == "ymax")
-      return Word(-150, 550);
+    if (name == "x1" || name == "x2" || name == "x" || name == "cx")
+      return Coordinate(-150, 870, xMin_, xMax_);
+    if (name == "y1" || name == "y2" || name == "y" || name == "cy")
+      return Coordinate(-150, 550, yMin_, yMax_);
+    if (name == "xmin" || name == "xmax") return Word(-150, 870);
+    if (name == "ymin" || name == "ymax") return Word(-150, 550);
     if (name == "dx" || name == "dy") return Word(-300, 300);
     if (name == "xOffset" || name == "yOffset") return Word(-60, 60);
     if (name == "color") return Word(0, 15);
@@ -105,7 +120,57 @@ class Generator {
     }
     FitBitmap(spec, s);
     FitScreenArguments(spec, s);
+    FitShapeToAnEdge(spec, s);
+    if (std::string_view(spec.name) == "SetClipWindow") {
+      xMin_ = static_cast<int16_t>(s.args[0].number);
+      yMin_ = static_cast<int16_t>(s.args[1].number);
+      xMax_ = static_cast<int16_t>(s.args[2].number);
+      yMax_ = static_cast<int16_t>(s.args[3].number);
+    }
     return s;
+  }
+
+  // The window the sequence set last (SaveState and RestoreState aside): its edges are the
+  // coordinates worth trying. The sequences open with the screen's window.
+  void Window(int16_t xmin, int16_t ymin, int16_t xmax, int16_t ymax) {
+    xMin_ = xmin;
+    yMin_ = ymin;
+    xMax_ = xmax;
+    yMax_ = ymax;
+  }
+
+  // Within the limits, an outline or band now and then placed with its extreme point exactly
+  // on one edge of the window, where its rejection test decides between that one point and
+  // nothing.
+  void FitShapeToAnEdge(const EntryDescription& spec, Statement& s) {
+    if (beyond_ || !Chance(15)) return;
+    const std::string_view name = spec.name;
+    int reachX = 0, reachY = 0;
+    if (name == "DrawOblong") {
+      reachX = static_cast<int16_t>(s.args[2].number);
+      reachY = static_cast<int16_t>(s.args[3].number);
+    } else if (name == "FillArcBand") {
+      reachX = reachY =
+          static_cast<int16_t>(s.args[6].number) + (static_cast<int16_t>(s.args[7].number) | 1) - 1;
+    } else {
+      return;
+    }
+    const int cx = static_cast<int16_t>(s.args[0].number), cy = static_cast<int16_t>(s.args[1].number);
+    int nx = cx, ny = cy;
+    switch (Between(0, 3)) {
+      case 0: nx = xMin_ - reachX; break;
+      case 1: nx = xMax_ + reachX; break;
+      case 2: ny = yMin_ - reachY; break;
+      default: ny = yMax_ + reachY; break;
+    }
+    s.args[0].number = static_cast<uint16_t>(nx);
+    s.args[1].number = static_cast<uint16_t>(ny);
+    if (name == "FillArcBand") {  // the rays keep their directions from the centre
+      for (int k : {2, 4}) {
+        s.args[k].number = static_cast<uint16_t>(static_cast<int16_t>(s.args[k].number) - cx + nx);
+        s.args[k + 1].number = static_cast<uint16_t>(static_cast<int16_t>(s.args[k + 1].number) - cy + ny);
+      }
+    }
   }
 
   std::vector<uint8_t> Points(int pairs) {
@@ -144,9 +209,16 @@ class Generator {
           static_cast<uint16_t>(Between(s.args[0].number, std::min(719, s.args[0].number + 200)));
       s.args[3].number =
           static_cast<uint16_t>(Between(s.args[1].number, std::min(399, s.args[1].number + 100)));
+      if (Chance(10)) {  // the largest area the buffer holds: 91 rows of the screen's width
+        s.args[0].number = 0;
+        s.args[2].number = 719;
+        s.args[1].number = static_cast<uint16_t>(Between(0, 309));
+        s.args[3].number = static_cast<uint16_t>(s.args[1].number + 90);
+      }
     } else if (name == "ReadScreenRows") {
       s.args[0].number = static_cast<uint16_t>(Between(0, 399));
       s.args[1].number = static_cast<uint16_t>(Between(1, std::min(40, 400 - s.args[0].number)));
+      if (Chance(10)) s.args[1].number = 182;  // the most rows, past the screen's bottom too
     } else if (name == "SetViewportOrigin") {
       s.args[0].number = static_cast<uint16_t>(Between(0, 300));
       s.args[1].number = static_cast<uint16_t>(Between(0, 200));
@@ -162,6 +234,7 @@ class Generator {
  private:
   std::mt19937 rng_;
   bool beyond_;
+  int16_t xMin_ = 0, yMin_ = 0, xMax_ = 0, yMax_ = 0;  // as the driver loads
 };
 
 Statement Fixed(int slot, std::initializer_list<uint16_t> numbers) {
@@ -199,6 +272,7 @@ Script RandomSequence(uint32_t seed, const SequenceOptions& options) {
   if (!options.beyondLimits || g.Chance(80)) {
     script.statements.push_back(Fixed(open, {static_cast<uint16_t>(g.Between(1, 6))}));
     script.statements.push_back(Fixed(clip, {0, 0, 719, 399}));
+    g.Window(0, 0, 719, 399);
   }
   for (int i = 0; i < options.calls; ++i) script.statements.push_back(g.Call(g.Between(0, kEntryCount - 1)));
   int line = 1;

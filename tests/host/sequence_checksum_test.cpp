@@ -22,8 +22,8 @@ struct KeptChecksum {
 
 // The shards of the 2,000 + 500 sequences the image is also compared on.
 constexpr KeptChecksum kKept[] = {
-    {false, 1, 500, 0xA944D1FE},    {false, 501, 500, 0x34BB9377},   {false, 1001, 500, 0xF9E5476C},
-    {false, 1501, 500, 0x17597250}, {true, 100001, 250, 0xE7C56729}, {true, 100251, 250, 0x63904E69},
+    {false, 1, 500, 0xFC614774},    {false, 501, 500, 0x8F7C04A0},   {false, 1001, 500, 0x461485E5},
+    {false, 1501, 500, 0x1C30FA3A}, {true, 100001, 250, 0x41FC6780}, {true, 100251, 250, 0x9BD9E855},
 };
 
 class SequenceChecksumTest : public ::testing::TestWithParam<KeptChecksum> {};
