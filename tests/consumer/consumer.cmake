@@ -70,7 +70,7 @@ endif()
 if(MODE STREQUAL "install")
   file(REMOVE_RECURSE ${PREFIX})
   run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX})
-  foreach(file IN ITEMS bin/gm720 bin/gm720-image-compare share/gm720/GM720.DRV share/man/man1/gm720.1
+  foreach(file IN ITEMS bin/gm720 bin/gm720-image-compare share/gm720/GM720.DRV share/gm720/examples/demo.calls share/man/man1/gm720.1
                         ${LIBDIR}/libgm720_core.a ${LIBDIR}/libgm720_host.a ${LIBDIR}/pkgconfig/gm720.pc
                         ${LIBDIR}/cmake/gm720/gm720Config.cmake include/gm720/host/runner.h
                         include/gm720/entries/entry_table.h include/gm720/platform/hosted/machine.h)
