@@ -80,13 +80,14 @@ std::string Number(double v) {
 
 class Converter {
  public:
-  Converter(const Layer& layer, const Mapping& m) : layer_(layer), m_(m), z_(m.zoom) {
+  Converter(const Layer& layer, const Mapping& m, ObjectKind only) : layer_(layer), m_(m), z_(m.zoom), only_(only) {
     scale_ = m.dpi * z_;
     top_ = m.origin.y + kHeight / m.dpi;
   }
 
   Conversion Run(const std::vector<std::string>& names) {
     for (const Layer::Item& item : layer_.order) {
+      if (!Wanted(item)) continue;
       switch (item.kind) {
         case Layer::FlashKind: FlashObject(layer_.flashes[item.index]); break;
         case Layer::DrawKind: DrawObject(layer_.draws[item.index]); break;
@@ -105,9 +106,22 @@ class Converter {
   const Layer& layer_;
   Mapping m_;
   int z_;
+  ObjectKind only_;
   double scale_, top_;
   std::ostringstream body_;
   ConversionCounts counts_;
+
+  bool Wanted(const Layer::Item& item) const {
+    switch (only_) {
+      case ObjectKind::All: return true;
+      case ObjectKind::Pads: return item.kind == Layer::FlashKind;
+      case ObjectKind::Tracks: return item.kind == Layer::DrawKind && !layer_.draws[item.index].arc;
+      case ObjectKind::Arcs: return item.kind == Layer::DrawKind && layer_.draws[item.index].arc;
+      case ObjectKind::Regions: return item.kind == Layer::RegionKind;
+      case ObjectKind::Holes: return item.kind == Layer::HoleKind;
+    }
+    return true;
+  }
 
   // Board inches to world units, continuous: world unit k covers [k, k + 1).
   Point World(Point p) const { return {(p.x - m_.origin.x) * scale_, (top_ - p.y) * scale_}; }
@@ -243,6 +257,11 @@ class Converter {
 
   void FlashObject(const Flash& f) {
     const Aperture& a = layer_.apertures[f.aperture];
+    // An aperture of size 0 makes nothing (files use it for outlines meant for the maker).
+    if (ApertureReach(a) == 0) {
+      ++counts_.zeroSize;
+      return;
+    }
     const Point c = World(f.at);
     Box b;
     b.Add(c, Length(ApertureReach(a)) + 1);
@@ -320,6 +339,10 @@ class Converter {
 
   void DrawObject(const Draw& d) {
     const Aperture& a = layer_.apertures[d.aperture];
+    if (ApertureReach(a) == 0) {
+      ++counts_.zeroSize;
+      return;
+    }
     const double reach = Length(ApertureReach(a)) + 1;
     Box b;
     b.Add(World(d.from), reach);
@@ -457,7 +480,7 @@ class Converter {
 
   void HoleObject(const Hole& h) {
     ++counts_.holes;
-    ScanOutlines({WorldOutline(CircleOutline(h.at, h.diameter, 0.25 / m_.dpi))}, false);
+    ScanOutlines({WorldOutline(CircleOutline(h.at, h.diameter, 0.25 / m_.dpi))}, only_ == ObjectKind::Holes);
   }
 
   std::string Opening() const {
@@ -483,7 +506,7 @@ class Converter {
       << k.macroFlashes << " macro pads from their parts, " << k.polygonFlashes << " polygon pads, " << k.tracks
       << " tracks with round ends, " << k.arcs << " arcs (" << k.arcBands << " as arc bands, " << k.arcsAsTracks
       << " as short tracks), " << k.regions << " regions, " << k.holes << " holes; " << k.offScreen
-      << " objects off the screen.\n";
+      << " objects off the screen, " << k.zeroSize << " of size 0 (which make nothing).\n";
     h << "# Approximated: widths to the nearest odd number of units and centres to whole units; "
       << k.scanObjects << " objects (regions, polygons, rotated macro parts, " << k.clearObjects
       << " clear objects, holes, " << k.sweptDraws
@@ -518,8 +541,23 @@ Mapping ChooseMapping(const Layer& layer, const MappingRequest& request) {
   return m;
 }
 
-Conversion ConvertBoard(const Layer& layer, const Mapping& mapping, const std::vector<std::string>& names) {
-  return Converter(layer, mapping).Run(names);
+bool ParseObjectKind(const std::string& name, ObjectKind& kind) {
+  static const std::pair<const char*, ObjectKind> kNames[] = {{"pads", ObjectKind::Pads},
+                                                              {"tracks", ObjectKind::Tracks},
+                                                              {"arcs", ObjectKind::Arcs},
+                                                              {"regions", ObjectKind::Regions},
+                                                              {"holes", ObjectKind::Holes}};
+  for (const auto& [n, k] : kNames)
+    if (name == n) {
+      kind = k;
+      return true;
+    }
+  return false;
+}
+
+Conversion ConvertBoard(const Layer& layer, const Mapping& mapping, const std::vector<std::string>& names,
+                        ObjectKind only) {
+  return Converter(layer, mapping, only).Run(names);
 }
 
 }  // namespace gm720::board

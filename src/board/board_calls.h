@@ -35,7 +35,7 @@ Mapping ChooseMapping(const Layer& layer, const MappingRequest& request);
 struct ConversionCounts {
   int roundFlashes = 0, oblongFlashes = 0, rectangleFlashes = 0, macroFlashes = 0, polygonFlashes = 0;
   int tracks = 0, arcs = 0, arcBands = 0, arcsAsTracks = 0, sweptDraws = 0;
-  int regions = 0, clearObjects = 0, holes = 0, scanObjects = 0, offScreen = 0;
+  int regions = 0, clearObjects = 0, holes = 0, scanObjects = 0, offScreen = 0, zeroSize = 0;
   int calls = 0;
 };
 
@@ -45,7 +45,14 @@ struct Conversion {
   ConversionCounts counts;
 };
 
+// The kinds of object, for converting one kind alone (holes then drawn filled, so that they
+// show): how each kind compares with another renderer.
+enum class ObjectKind { All, Pads, Tracks, Arcs, Regions, Holes };
+// The kind named "pads", "tracks", "arcs", "regions" or "holes"; false for another name.
+bool ParseObjectKind(const std::string& name, ObjectKind& kind);
+
 // `names` are the files the layer was read from, for the header.
-Conversion ConvertBoard(const Layer& layer, const Mapping& mapping, const std::vector<std::string>& names);
+Conversion ConvertBoard(const Layer& layer, const Mapping& mapping, const std::vector<std::string>& names,
+                        ObjectKind only = ObjectKind::All);
 
 }  // namespace gm720::board

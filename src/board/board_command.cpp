@@ -51,7 +51,7 @@ bool ParseOrigin(const std::string& text, Point& origin) {
 int BoardCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err, host::Backend* backend) {
   CLI::App app{"Converts a board's Gerber file, and its drill files, into a call script, and draws it."};
   app.name("gm720 board");
-  std::string gerber, output, png, originText;
+  std::string gerber, output, png, originText, onlyText;
   std::vector<std::string> drills;
   std::optional<double> dpi;
   int zoom = 1;
@@ -68,6 +68,9 @@ int BoardCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
   app.add_option("--zoom", zoom, "world units per pixel, 1 to 45: the same picture at Z times the world resolution")
       ->type_name("Z")
       ->check(CLI::Range(1, 45));
+  app.add_option("--only", onlyText,
+                 "convert one kind of object alone: pads, tracks, arcs, regions or holes (drawn filled)")
+      ->type_name("KIND");
   app.add_option("-o,--output", output, "write the call script to FILE (- for standard output)")->type_name("FILE");
   app.add_option("--png", png, "run the script and write the screen as a PNG")->type_name("FILE");
   try {
@@ -87,6 +90,12 @@ int BoardCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
       return host::kExitUsage;
     }
     request.origin = origin;
+  }
+  ObjectKind only = ObjectKind::All;
+  if (!onlyText.empty() && !ParseObjectKind(onlyText, only)) {
+    err << "gm720 board: --only: expected pads, tracks, arcs, regions or holes, not '" << host::Excerpt(onlyText)
+        << "'\n";
+    return host::kExitUsage;
   }
   if (output.empty() && png.empty()) {
     err << "gm720 board: give -o FILE for the call script, --png FILE for the picture, or both\n";
@@ -116,7 +125,7 @@ int BoardCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
     }
     names.push_back(drill);
   }
-  const Conversion conversion = ConvertBoard(layer, ChooseMapping(layer, request), names);
+  const Conversion conversion = ConvertBoard(layer, ChooseMapping(layer, request), names, only);
 
   if (!output.empty()) {
     const std::string problem =

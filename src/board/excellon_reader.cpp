@@ -37,16 +37,20 @@ class ExcellonReader {
 
  private:
   std::vector<Hole>& holes_;
-  std::map<int, double> tools_;  // diameters in inches
+  // Diameters as the file gives them: a file may name its units (M71, M72) only after the
+  // tool table, so a size is read in the units in force when the tool drills.
+  std::map<int, double> tools_;
   int tool_ = -1;
-  bool metric_ = false, leadingKept_ = false, done_ = false, incremental_ = false;
+  bool metric_ = false, leadingKept_ = false, done_ = false, incremental_ = false, formatGiven_ = false;
   int integerDigits_ = 2, decimalDigits_ = 4;
   Point at_;
 
   void Units(const std::string& s, bool metric) {
     metric_ = metric;
-    integerDigits_ = metric ? 3 : 2;
-    decimalDigits_ = metric ? 3 : 4;
+    if (!formatGiven_) {
+      integerDigits_ = metric ? 3 : 2;
+      decimalDigits_ = metric ? 3 : 4;
+    }
     if (s.find(",LZ") != std::string::npos) leadingKept_ = true;
     if (s.find(",TZ") != std::string::npos) leadingKept_ = false;
     const size_t zeros = s.find(",0");
@@ -105,7 +109,7 @@ class ExcellonReader {
         const double v = std::strtod(value.c_str(), &stop);
         if (value.empty() || stop != value.c_str() + value.size() || !(v >= 0) || !std::isfinite(v))
           throw Fail{line, "expected a diameter after C, not '" + value + "'"};
-        diameter = Inches(v);
+        diameter = v;
       } else if (letter != 'F' && letter != 'S' && letter != 'B' && letter != 'H' && letter != 'Z') {
         throw Fail{line, "expected C, F or S after the tool number, not '" + std::string(1, letter) + "'"};
       }
@@ -135,10 +139,18 @@ class ExcellonReader {
     if (incremental_) p = {at_.x + p.x, at_.y + p.y};
     at_ = p;
     if (holes_.size() > 10000000) throw Fail{line, "expected at most 10000000 holes"};
-    holes_.push_back({p, tools_[tool_]});
+    holes_.push_back({p, Inches(tools_[tool_])});
   }
 
   void Line(const std::string& s, int line) {
+    // Some writers give the digits of their numbers only in a comment: ;FILE_FORMAT=2:3
+    if (s.starts_with(";FILE_FORMAT=") && s.size() == 16 && std::isdigit(static_cast<unsigned char>(s[13])) &&
+        s[14] == ':' && std::isdigit(static_cast<unsigned char>(s[15]))) {
+      integerDigits_ = s[13] - '0';
+      decimalDigits_ = s[15] - '0';
+      formatGiven_ = true;
+      return;
+    }
     if (s.empty() || s[0] == ';') return;
     if (s.starts_with("INCH")) return Units(s, false);
     if (s.starts_with("METRIC")) return Units(s, true);

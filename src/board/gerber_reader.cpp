@@ -194,6 +194,24 @@ class GerberReader {
       size_t end = text.find('X', start);
       if (end == std::string::npos) end = text.size();
       const std::string part = text.substr(start, end - start);
+      // Some writers end the list with an X and nothing after it, and some leave an X out
+      // between two numbers with points: 0.03260.326 is 0.0326 and 0.326.
+      if (part.empty() && end == text.size() && !values.empty()) break;
+      const size_t second = part.find('.', part.find('.') + 1);
+      if (part.find('.') != std::string::npos && second != std::string::npos && second > 0 &&
+          std::isdigit(static_cast<unsigned char>(part[second - 1]))) {
+        const size_t split = second - 1;
+        for (const std::string& piece : {part.substr(0, split), part.substr(split)}) {
+          char* stop = nullptr;
+          const double v = std::strtod(piece.c_str(), &stop);
+          if (stop != piece.c_str() + piece.size() || !std::isfinite(v))
+            throw Fail{line, "expected a number in the aperture's modifiers, not '" + part + "'"};
+          values.push_back(v);
+        }
+        start = end + 1;
+        if (end == text.size()) break;
+        continue;
+      }
       char* stop = nullptr;
       const double v = std::strtod(part.c_str(), &stop);
       if (part.empty() || stop != part.c_str() + part.size() || !std::isfinite(v))
@@ -231,7 +249,8 @@ class GerberReader {
       a.width = mods[0];
       if (mods.size() > 1) a.hole = mods[1];
     } else if (name == "R" || name == "O") {
-      need(2, 4);
+      need(1, 4);
+      if (mods.size() == 1) mods.push_back(mods[0]);  // older writers give a square one size
       a.shape = name == "R" ? Aperture::Rectangle : Aperture::Obround;
       a.width = mods[0];
       a.height = mods[1];
