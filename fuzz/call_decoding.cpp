@@ -140,14 +140,46 @@ Range TypicalRange(std::string_view name) {
   return {0, 255};
 }
 
-uint16_t Number(Reader& in, std::string_view parameter) {
+// The clip window a script set last, the screen's until it sets one: coordinates on its
+// edges and just beside them are where the shapes' rejection tests turn.
+struct ClipEdges {
+  int16_t xMin = 0, yMin = 0, xMax = 719, yMax = 399;
+};
+
+void FollowWindow(const Statement& s, ClipEdges& edges) {
+  static const int kSetClipWindow = FindEntry("SetClipWindow");
+  if (s.kind != StatementKind::Call || s.slot != kSetClipWindow || s.args.size() != 4) return;
+  edges = ClipEdges{static_cast<int16_t>(s.args[0].number), static_cast<int16_t>(s.args[1].number),
+                    static_cast<int16_t>(s.args[2].number), static_cast<int16_t>(s.args[3].number)};
+}
+
+ClipEdges LastWindow(const Script& script) {
+  ClipEdges edges;
+  for (const Statement& s : script.statements) FollowWindow(s, edges);
+  return edges;
+}
+
+// A typical value, a quarter of the time at an edge: a coordinate on an edge of the window
+// or one unit to either side of it, any other parameter an end of its range.
+uint16_t Typical(uint16_t pick, std::string_view parameter, const ClipEdges& edges) {
+  const Range r = TypicalRange(parameter);
+  const int k = pick >> 2;
+  if (pick % 4 != 0) return static_cast<uint16_t>(r.lo + k % (r.hi - r.lo + 1));
+  const int beside = k / 2 % 3 - 1;
+  if (parameter == "x1" || parameter == "x2" || parameter == "x" || parameter == "cx")
+    return static_cast<uint16_t>((k % 2 ? edges.xMax : edges.xMin) + beside);
+  if (parameter == "y1" || parameter == "y2" || parameter == "y" || parameter == "cy")
+    return static_cast<uint16_t>((k % 2 ? edges.yMax : edges.yMin) + beside);
+  return static_cast<uint16_t>(k % 2 ? r.hi : r.lo);
+}
+
+uint16_t Number(Reader& in, std::string_view parameter, const ClipEdges& edges) {
   const uint8_t tag = in.Byte();
   if (tag < 0x40) return static_cast<uint16_t>(kEdgeWords[tag]);
   if (tag < 0x60) return in.Byte();
   if (tag < 0x80) return static_cast<uint16_t>(-1 - in.Byte());
   if (tag < 0xC0) return in.Word();
-  const Range r = TypicalRange(parameter);
-  return static_cast<uint16_t>(r.lo + in.Word() % (r.hi - r.lo + 1));
+  return Typical(in.Word(), parameter, edges);
 }
 
 std::vector<uint8_t> Canned(uint8_t choice, ArgKind kind) {
@@ -207,7 +239,7 @@ Argument Pointer(Reader& in, ArgKind kind, bool& atImage) {
 
 // Returns false when the input ran out inside the statement. `atImage` gets the indexes of
 // the arguments that point into the image block.
-bool DecodeStatement(Reader& in, Statement& s, std::vector<size_t>& atImage) {
+bool DecodeStatement(Reader& in, const ClipEdges& edges, Statement& s, std::vector<size_t>& atImage) {
   const uint8_t op = in.Byte();
   if (op >= 0xD0 && op < 0xEC) {
     const int group = (op - 0xD0) / 4, variant = (op - 0xD0) % 4;
@@ -257,7 +289,7 @@ bool DecodeStatement(Reader& in, Statement& s, std::vector<size_t>& atImage) {
       a = Pointer(in, e.args[i].kind, image);
       if (image) atImage.push_back(static_cast<size_t>(i));
     } else {
-      a.number = Number(in, e.args[i].name);
+      a.number = Number(in, e.args[i].name, edges);
     }
     dataBytes += host::AlignedItemBytes(a.form == ArgForm::Out ? a.outBytes : a.data.size());
     s.args.push_back(std::move(a));
@@ -338,7 +370,7 @@ std::optional<Statement> NoiseStatement(const Script& script, std::mt19937& rng,
   Reader in(noise.data(), noise.size());
   Statement s;
   std::vector<size_t> atImage;
-  if (!DecodeStatement(in, s, atImage)) return std::nullopt;
+  if (!DecodeStatement(in, LastWindow(script), s, atImage)) return std::nullopt;
   for (size_t i : atImage) s.args[i].pointer.segment = ImageSegment(script);
   return s;
 }
@@ -351,7 +383,7 @@ Argument NoiseArgument(const Script& script, const Statement& call, size_t k, st
   const ArgKind kind = EntryTable[call.slot].args[k].kind;
   if (!IsFarPointer(kind)) {
     Argument a;
-    a.number = Number(in, EntryTable[call.slot].args[k].name);
+    a.number = Number(in, EntryTable[call.slot].args[k].name, LastWindow(script));
     return a;
   }
   bool atImage = false;
@@ -367,10 +399,12 @@ Script DecodeCalls(const uint8_t* data, size_t size) {
   script.name = "fuzz.calls";
   Reader in(data, size);
   std::vector<std::pair<size_t, size_t>> atImage;  // statement, argument
+  ClipEdges edges;
   while (!in.AtEnd() && script.statements.size() < kMaxStatements) {
     Statement s;
     std::vector<size_t> args;
-    if (!DecodeStatement(in, s, args)) break;
+    if (!DecodeStatement(in, edges, s, args)) break;
+    FollowWindow(s, edges);
     for (size_t i : args) atImage.emplace_back(script.statements.size(), i);
     s.line = static_cast<int>(script.statements.size()) + 1;
     script.statements.push_back(std::move(s));

@@ -19,7 +19,9 @@
 //   0x00..0x3F  one of 64 edge values (kEdgeWords)      0x40..0x5F  the next byte, 0..255
 //   0x60..0x7F  minus one more than the next byte        0x80..0xBF  the next two bytes
 //   0xC0..0xFF  a value a drawing host would pass for the parameter (TypicalRange), chosen
-//               by the next two bytes
+//               by the next two bytes; one in four of them an edge: a coordinate on an
+//               edge of the clip window the script set last (or the screen's) or one unit
+//               beside it, any other parameter an end of its range
 // A far-pointer operand is a tag byte, by tag mod 8:
 //   data parameters (strings, point lists, bitmaps):
 //     0..2  a literal item: a length byte (0xFF: a length word follows), then the bytes
