@@ -522,5 +522,24 @@ TEST(Examples, EveryScriptDrawsThePictureTheDocsShow) {
   EXPECT_GT(scripts, 0);
 }
 
+// The manual's pictures of what a host should know (docs/pictures/NAME.calls, drawn into
+// NAME.png beside it) are drawn exactly so too. After a change that alters one on purpose:
+//   gm720 run docs/pictures/NAME.calls --png docs/pictures/NAME.png
+TEST(ManualPictures, EveryScriptDrawsThePictureTheManualShows) {
+  int scripts = 0;
+  for (const auto& file :
+       std::filesystem::directory_iterator(std::string(GM720_SOURCE_DIR) + "/docs/pictures")) {
+    if (file.path().extension() != ".calls") continue;
+    ++scripts;
+    ScratchDir dir;
+    std::filesystem::path picture = file.path();
+    picture.replace_extension(".png");
+    const Outcome o =
+        Gm720({"run", file.path().string(), "--report", dir / "r.json", "--expect", picture.string(), "-q"});
+    EXPECT_EQ(o.status, kExitOk) << file.path() << "\n" << o.err;
+  }
+  EXPECT_EQ(scripts, 4);
+}
+
 }  // namespace
 }  // namespace gm720::host::testing
