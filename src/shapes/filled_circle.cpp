@@ -2,6 +2,7 @@
 
 #include "adapter/frame_buffer.h"
 #include "raster/pixel_line.h"
+#include "shapes/midpoint_jump.h"
 #include "state/driver_state.h"
 #include "state/word_math.h"
 #include "world/clipped_lines.h"
@@ -60,6 +61,48 @@ void DrawRowPair(int16_t cx, int16_t cy, int16_t k, int16_t h) {
   state.posY = above;
 }
 
+namespace {
+
+// The world rows a row pair can draw on: those of the window and, at zoom 1, of them only the
+// ones RowAtZoomOne maps onto the screen (its 16-bit sum with originY wraps, so a window
+// taller than 65,536 rows' worth of origin may meet the screen twice).
+struct DrawableRows {
+  PassSpan rows[4];
+  int count = 0;
+};
+
+DrawableRows RowsThatCanDraw() {
+  DrawableRows d;
+  const int32_t ymin = state.clipYMin, ymax = state.clipYMax;
+  if (state.zoom != 1) {
+    d.rows[d.count++] = PassSpan{ymin, ymax};
+    return d;
+  }
+  const int32_t base = ymin - state.originY;  // the row that lands on screen row 0
+  for (int32_t wrap = -0x20000; wrap <= 0x20000; wrap += 0x10000) {
+    const int32_t lo = Max32(ymin, base + wrap), hi = Min32(ymax, base + wrap + kScreenHeight - 1);
+    if (lo <= hi && d.count < 4) d.rows[d.count++] = PassSpan{lo, hi};
+  }
+  return d;
+}
+
+// The passes of a disc of radius r centred on row cy whose row pairs can draw: those whose
+// rows cy + x, cy - x (the pass's pair) or cy + y, cy - y (the pair of a step that lowers y)
+// lie in a drawable row.
+PassSpans DiscPasses(int16_t cy, int16_t r, const DrawableRows& d) {
+  PassSpans spans;
+  for (int k = 0; k < d.count; ++k) {
+    const int32_t lo = d.rows[k].from, hi = d.rows[k].to;
+    spans.Add(PassSpan{lo - cy, hi - cy});
+    spans.Add(PassSpan{cy - hi, cy - lo});
+    spans.Add(PassesWithY(r, lo - cy, hi - cy));
+    spans.Add(PassesWithY(r, cy - hi, cy - lo));
+  }
+  return spans;
+}
+
+}  // namespace
+
 void FillCircle(int16_t cx, int16_t cy, int16_t r) {
   state.posX = cx;
   state.posY = cy;
@@ -67,9 +110,19 @@ void FillCircle(int16_t cx, int16_t cy, int16_t r) {
       int32_t{cy} - r > state.clipYMax || int32_t{cy} + r < state.clipYMin)
     return;
   if (r <= 0) return;  // a negative radius is outside the limits: nothing, as for 0
-  MidpointPasses(
-      r, [cx, cy](int16_t x, int16_t y) { DrawRowPair(cx, cy, x, y); },
-      [cx, cy](int16_t x, int16_t y) { DrawRowPair(cx, cy, y, x); });
+  const auto pass = [cx, cy](int16_t x, int16_t y) { DrawRowPair(cx, cy, x, y); };
+  const auto lowering = [cx, cy](int16_t x, int16_t y) { DrawRowPair(cx, cy, y, x); };
+  // A disc whose rows all can draw walks every pass. One larger than the window or the
+  // screen walks only the passes whose rows can: a radius of 16,000 on the screen costs its
+  // 400 rows, not its 32,000. Rows that wrap past 16 bits (beyond the limits) are walked.
+  const int32_t top = int32_t{cy} - r, bottom = int32_t{cy} + r;
+  const DrawableRows rows = RowsThatCanDraw();
+  const bool wraps = top < INT16_MIN || bottom > INT16_MAX;
+  if (wraps || (rows.count == 1 && rows.rows[0].from <= top && rows.rows[0].to >= bottom)) {
+    MidpointPasses(r, pass, lowering);
+    return;
+  }
+  MidpointPassesWithin(r, DiscPasses(cy, r, rows), pass, lowering);
 }
 
 }  // namespace gm720

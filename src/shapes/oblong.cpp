@@ -1,6 +1,7 @@
 #include "shapes/oblong.h"
 
 #include "shapes/filled_circle.h"
+#include "shapes/midpoint_jump.h"
 #include "shapes/track.h"
 #include "state/driver_state.h"
 #include "state/word_math.h"
@@ -24,6 +25,38 @@ void PlotOctantPoints(OblongKind kind, int16_t straightHalfLength, int16_t a, in
   PlotRelativePoint(Add16(na, nhs), Add16(nb, nvs));
   PlotRelativePoint(Add16(na, nhs), Add16(b, vs));
 }
+
+namespace {
+
+PassSpan Intersect(PassSpan a, PassSpan b) { return PassSpan{Max32(a.from, b.from), Min32(a.to, b.to)}; }
+
+// The offsets t for which centre + t + spread or centre - t - spread lies in lo..hi.
+struct Offsets {
+  PassSpan plus, minus;
+};
+
+Offsets OffsetsWithin(int32_t centre, int32_t spread, int32_t lo, int32_t hi) {
+  return Offsets{PassSpan{lo - centre - spread, hi - centre - spread},
+                 PassSpan{centre - spread - hi, centre - spread - lo}};
+}
+
+// The passes whose eight points can fall in the window. Points 1, 6, 7 and 8 take their
+// column from x and their row from y, points 2 to 5 the other way round: a pass can plot only
+// if x puts a column in the window while y puts a row there, or x a row while y a column.
+PassSpans ArcPasses(int16_t cx, int16_t cy, int16_t r, int16_t hs, int16_t vs) {
+  const Offsets c = OffsetsWithin(cx, hs, state.clipXMin, state.clipXMax);
+  const Offsets w = OffsetsWithin(cy, vs, state.clipYMin, state.clipYMax);
+  const PassSpan cols[2] = {c.plus, c.minus}, rows[2] = {w.plus, w.minus};
+  PassSpans spans;
+  for (const PassSpan& col : cols)
+    for (const PassSpan& row : rows) {
+      spans.Add(Intersect(col, PassesWithY(r, row.from, row.to)));  // x a column, y a row
+      spans.Add(Intersect(row, PassesWithY(r, col.from, col.to)));  // x a row, y a column
+    }
+  return spans;
+}
+
+}  // namespace
 
 void DrawOblong(int16_t cx, int16_t cy, int16_t rx, int16_t ry, uint8_t filled) {
   state.posX = cx;
@@ -60,7 +93,18 @@ void DrawOblong(int16_t cx, int16_t cy, int16_t rx, int16_t ry, uint8_t filled) 
   // The arc points are placed around the centre.
   state.posX = cx;
   state.posY = cy;
-  MidpointPasses(r, [&](int16_t a, int16_t b) { PlotOctantPoints(kind, s, a, b); });
+  const auto plot = [&](int16_t a, int16_t b) { PlotOctantPoints(kind, s, a, b); };
+  // An arc larger than the window runs only the passes that can plot in it; one whose points
+  // would wrap past 16 bits (beyond the limits) runs them all.
+  const int16_t hs = kind == OblongKind::HorizontalOblong ? s : 0;
+  const int16_t vs = kind == OblongKind::VerticalOblong ? s : 0;
+  const int32_t reachX = int32_t{r} + hs, reachY = int32_t{r} + vs;
+  const bool wraps = int32_t{cx} - reachX < INT16_MIN || int32_t{cx} + reachX > INT16_MAX ||
+                     int32_t{cy} - reachY < INT16_MIN || int32_t{cy} + reachY > INT16_MAX;
+  const bool inside = int32_t{cx} - reachX >= state.clipXMin && int32_t{cx} + reachX <= state.clipXMax &&
+                      int32_t{cy} - reachY >= state.clipYMin && int32_t{cy} + reachY <= state.clipYMax;
+  if (wraps || inside) MidpointPasses(r, plot);
+  else MidpointPassesWithin(r, ArcPasses(cx, cy, r, hs, vs), plot, NoLoweringWork{});
 }
 
 void DrawOblongRel(int16_t dx, int16_t dy, int16_t rx, int16_t ry, uint8_t filled) {

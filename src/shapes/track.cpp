@@ -102,6 +102,24 @@ bool Rejected(const TrackShape& t) {
   return minX > state.clipXMax || maxX < state.clipXMin || rows.top > bottom || rows.bottom < state.clipYMin;
 }
 
+// Floor and ceiling of n / k for k > 0, n of either sign.
+int32_t FloorDiv(int32_t n, int32_t k) { return n >= 0 ? n / k : -((-n + k - 1) / k); }
+int32_t CeilDiv(int32_t n, int32_t k) { return -FloorDiv(-n, k); }
+
+// The passes p of 0..passes - 1 at which g0 + k p lies within lo..hi: first > last if none.
+struct PassRange {
+  int32_t first, last;
+};
+
+PassRange PassesWithin(int32_t g0, int32_t k, int32_t lo, int32_t hi, int32_t passes) {
+  if (k < 0) return PassesWithin(-g0, -k, -hi, -lo, passes);
+  PassRange r{0, passes - 1};
+  if (k == 0) return g0 >= lo && g0 <= hi ? r : PassRange{1, 0};
+  r.first = Max32(r.first, CeilDiv(lo - g0, k));
+  r.last = Min32(r.last, FloorDiv(hi - g0, k));
+  return r;
+}
+
 // A filled 45-degree track: parallel lines stepping in toward the centre line, with the
 // diagonals between neighbours filled by the copies moved one unit back.
 void FillDiagonal(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const TrackShape& t) {
@@ -112,17 +130,50 @@ void FillDiagonal(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const TrackSha
   const auto line = [&w](int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
     if ((OutCode(xa, ya, w) & OutCode(xb, yb, w)) == 0) DrawLine(xa, ya, xb, yb);
   };
-  int16_t si = Sub16(t.a1.x, x1), di = Sub16(t.a1.y, y1);
-  const int16_t sx = si > 0 ? -1 : si < 0 ? 1 : 0;
-  const int16_t sy = di > 0 ? -1 : di < 0 ? 1 : 0;
-  do {
+  const int16_t si0 = Sub16(t.a1.x, x1), di0 = Sub16(t.a1.y, y1);
+  const int16_t sx = si0 > 0 ? -1 : si0 < 0 ? 1 : 0;
+  const int16_t sy = di0 > 0 ? -1 : di0 < 0 ? 1 : 0;
+  const int32_t passes = di0 == 0 ? 1 : Abs32(di0);  // di steps to 0, one unit a pass
+  const auto pass = [&](int32_t p) {
+    const int16_t si = Wrap16(si0 + p * sx), di = Wrap16(di0 + p * sy);
     line(Sub16(x1, si), Sub16(Sub16(y1, di), sy), Sub16(Sub16(x2, si), sx), Sub16(y2, di));
     line(Sub16(x1, si), Sub16(y1, di), Sub16(x2, si), Sub16(y2, di));
     line(Add16(Add16(x1, si), sx), Add16(y1, di), Add16(x2, si), Add16(Add16(y2, di), sy));
     line(Add16(x1, si), Add16(y1, di), Add16(x2, si), Add16(y2, di));
-    si = Add16(si, sx);
-    di = Add16(di, sy);
-  } while (di != 0);
+  };
+  // The lines all run along the centre line, so x - y (or x + y across the other diagonal)
+  // is the same at both ends of each, give or take the unit the in-between copies are moved
+  // back, and it changes by 2 from pass to pass. The clipper's cut points stay within 4
+  // units of the line in either axis, so a line whose value lies more than 8 beyond the
+  // window's own draws nothing, and only the passes near the window are run: a band wider
+  // than the screen costs what its lines across the screen cost. Lines whose ends wrap past
+  // 16 bits are beyond the limits and keep the walk of every pass.
+  const int32_t reach = Abs32(si0) + 1;  // the corners' offset and the copies' unit
+  const bool unwrapped = Min32(Min32(x1, x2), Min32(y1, y2)) - reach >= INT16_MIN &&
+                         Max32(Max32(x1, x2), Max32(y1, y2)) + reach <= INT16_MAX;
+  if (!unwrapped) {
+    for (int32_t p = 0; p < passes; ++p) pass(p);
+  } else {
+    const int32_t s = Sub16(x2, x1) == Sub16(y2, y1) ? 1 : -1;  // x - y or x + y
+    const auto along = [s](int32_t x, int32_t y) { return x - s * y; };
+    constexpr int32_t kMargin = 16;  // the clipper's 8, the copies' unit, and to spare
+    const int32_t lo = Min32(along(w.xMin, w.yMin), along(w.xMin, w.yMax)) - kMargin;
+    const int32_t hi = Max32(along(w.xMax, w.yMin), along(w.xMax, w.yMax)) + kMargin;
+    const int32_t k = s * sy - sx;  // the change a pass of the lines (x1 - si, y1 - di)
+    const PassRange a = PassesWithin(along(x1 - si0, y1 - di0), k, lo, hi, passes);
+    const PassRange b = PassesWithin(along(x1 + si0, y1 + di0), -k, lo, hi, passes);
+    for (int32_t p = 0; p < passes; ++p) {
+      if ((p < a.first || p > a.last) && (p < b.first || p > b.last)) {
+        // On to the next pass of either range.
+        int32_t next = passes;
+        if (a.first <= a.last && a.first > p) next = Min32(next, a.first);
+        if (b.first <= b.last && b.first > p) next = Min32(next, b.first);
+        if (next >= passes) break;
+        p = next;
+      }
+      pass(p);
+    }
+  }
   DrawLine(x1, y1, x2, y2);
 }
 
