@@ -133,23 +133,25 @@ bool HostCaused(const Statement& call, const std::string& found) {
 }
 
 CostBound MeasureCostBound() {
-  CostBound bound;
-  for (const char* call : kWorstLegitimateCalls) {
-    const host::Script script = host::ParseScript(std::string(kBoundSetup) + call + "\n", "bound.calls");
-    const CheckedRun run = RunChecked(script, CostBound{});
-    if (run.finding) {
-      std::fprintf(stderr, "the call that sets the cost bound is a finding itself: %s\n", run.finding->what.c_str());
-      std::abort();
-    }
-    const uint64_t steps = run.costs.empty() ? 0 : run.costs.back().steps;
-    if (steps > bound.worst) bound = CostBound{steps + steps * kBoundMarginPercent / 100, steps, call};
+  const host::Script script = host::ParseScript(std::string(kBoundSetup) + kScreenOfDots + "\n", "bound.calls");
+  const CheckedRun run = RunChecked(script, CostBound{});
+  if (run.finding || run.costs.empty()) {
+    std::fprintf(stderr, "the screen of dots that sets the cost bound is a finding itself: %s\n",
+                 run.finding ? run.finding->what.c_str() : "no call made");
+    std::abort();
   }
-  return bound;
+  const uint64_t screen = run.costs.back().steps;
+  return CostBound{kScreensOfDots * screen, screen};
+}
+
+std::string BoundBasis(uint64_t screen, const char* unit) {
+  return (kScreensOfDots == 2 ? std::string("two") : std::to_string(kScreensOfDots)) +
+         " screens of single pixels (" + std::to_string(screen) + " " + unit + " for " + kScreenOfDots +
+         " in Xor mode)";
 }
 
 std::string BoundText(const CostBound& bound) {
-  return "more than the bound of " + std::to_string(bound.steps) + " (" + std::to_string(bound.worst) + " for " +
-         bound.call + " in Xor mode, and " + std::to_string(kBoundMarginPercent) + " %)";
+  return "more than the bound of " + std::to_string(bound.steps) + " (" + BoundBasis(bound.screen, "steps") + ")";
 }
 
 std::optional<Finding> FindingOf(const host::Script& script, const host::RunResult& run) {

@@ -16,9 +16,8 @@
 //
 // Cost is counted, never timed: the driver core is compiled with clang's profile counters,
 // one per region of code, and a call costs the regions it enters, its "steps". The bound is
-// what the costliest call within the limits costs on this very build (kWorstLegitimateCalls,
-// measured at start-up), so that it follows the core as the core changes, and one per cent
-// more: no call, within the limits or beyond them, may cost more.
+// set from the screen, not from the costliest call found (see kScreenOfDots): no call,
+// within the limits or beyond them, may cost more.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,28 +48,26 @@ struct CheckedRun {
   std::vector<CallCost> costs;     // every call's
 };
 
-// The costliest calls within the limits known, on an opened screen whose clip window is the
-// whole screen at zoom 1, in Xor mode (a read and a write back for every byte); the bound is
-// the cost of the dearest. The first was found by a search of tracks within the limits: the
-// longest and widest 45-degree band through the screen's middle, whose round ends both
-// cover the screen too; it costs about a third more than the other two.
-inline const char* const kWorstLegitimateCalls[] = {
-    "DrawTrack -10562 -10722 11283 11123 32767 2",
-    "DrawTrack 16383 719 719 16383 32767 3",  // a band as wide as allowed, past a corner
-    "DrawGridOffset 1 0 0",                   // a dot on every pixel
-};
+// The cost bound, from the screen: a call may cost what setting each of the screen's 288,000
+// pixels twice, one at a time, costs. One screen of single pixels is measured at start-up, on
+// this very build, so that the bound follows the core: a dot on every pixel (the grid of
+// spacing 1) on an opened screen whose clip window is the whole screen at zoom 1, in Xor mode
+// (each dot a read, a write back and its own bank write). The costliest calls within the
+// limits set about every pixel of the screen once, one at a time: that grid, a 45-degree band
+// across the screen (its line family pixel by pixel), an outline of a radius in the thousands
+// at a large zoom (a point for each of its world points); a shape larger than the window
+// walks only what can reach the window, so none costs more for being larger.
+inline constexpr const char* kScreenOfDots = "DrawGridOffset 1 0 0";
 inline constexpr const char* kBoundSetup = "OpenGraphics out 4 out\nSetClipWindow 0 0 719 399\nSetXorMode\n";
-
-// Calls of the same work land a little apart (a window a few pixels narrower, a band one
-// unit longer): the bound allows the costliest known call within the limits this much more,
-// one per cent, so that it marks calls that cost more, not calls found beside it.
-inline constexpr uint64_t kBoundMarginPercent = 1;
+inline constexpr uint64_t kScreensOfDots = 2;
 
 struct CostBound {
-  uint64_t steps = 0;      // the bound
-  uint64_t worst = 0;      // the costliest call within the limits
-  std::string call;        // which that is
+  uint64_t steps = 0;   // the bound
+  uint64_t screen = 0;  // one screen of single pixels
 };
+
+// "two screens of single pixels (N UNIT for DrawGridOffset 1 0 0 in Xor mode)".
+std::string BoundBasis(uint64_t screen, const char* unit);
 
 // The hosted driver, with the simulated PC's findings taken call by call: the machine keeps
 // only the first few of a run, and a fuzzed run may make many that its pointers explain.
@@ -84,7 +81,7 @@ uint64_t CoreSteps();
 
 CostBound MeasureCostBound();
 
-// "more than the bound of N (the cost of the call that sets it, and the margin)".
+// "more than the bound of N (two screens of single pixels, ...)".
 std::string BoundText(const CostBound& bound);
 
 // The first finding among a run's violations and its error, by line.

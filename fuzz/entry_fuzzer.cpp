@@ -26,9 +26,8 @@ void WriteStats() { stats.Write(); }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   bound = gm720::fuzz::MeasureCostBound();
-  std::fprintf(stderr, "gm720: cost bound %llu steps, %llu for %s in Xor mode and %llu %%\n",
-               static_cast<unsigned long long>(bound.steps), static_cast<unsigned long long>(bound.worst),
-               bound.call.c_str(), static_cast<unsigned long long>(gm720::fuzz::kBoundMarginPercent));
+  std::fprintf(stderr, "gm720: cost bound %llu steps, %s\n", static_cast<unsigned long long>(bound.steps),
+               gm720::fuzz::BoundBasis(bound.screen, "steps").c_str());
   std::atexit(WriteStats);
   return 0;
 }

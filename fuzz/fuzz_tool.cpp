@@ -137,9 +137,8 @@ std::string FindingText(const host::Script& script, const Finding& f) {
 
 int Check(const std::vector<std::string>& scripts, bool costs) {
   const CostBound bound = MeasureCostBound();
-  std::printf("cost bound: %llu steps, %llu for %s in Xor mode and %llu %%\n", static_cast<unsigned long long>(bound.steps),
-              static_cast<unsigned long long>(bound.worst), bound.call.c_str(),
-              static_cast<unsigned long long>(kBoundMarginPercent));
+  std::printf("cost bound: %llu steps, %s\n", static_cast<unsigned long long>(bound.steps),
+              BoundBasis(bound.screen, "steps").c_str());
   int status = 0;
   for (const fs::path& f : Files(scripts, ".calls")) {
     host::Script script;
@@ -162,22 +161,19 @@ int Check(const std::vector<std::string>& scripts, bool costs) {
 
 struct TwinBound {
   uint64_t instructions = 0;  // the bound
-  uint64_t worst = 0;
-  std::string call;
+  uint64_t screen = 0;        // one screen of single pixels
 };
 
-// Both builds call for call, with the fuzzer's rules and the image's own cost bound, set by
-// the same calls as the hosted one.
+// Both builds call for call, with the fuzzer's rules and the image's own cost bound, set from
+// the screen as the hosted one is.
 class TwinChecker {
  public:
   explicit TwinChecker(emulated::MzFile image) : image_(std::move(image)), twin_(hosted_, image_) {
     bound_ = MeasureCostBound();
-    for (const char* call : kWorstLegitimateCalls) {
-      const host::RunResult run =
-          host::RunScriptUntilError(host::ParseScript(std::string(kBoundSetup) + call + "\n", "bound.calls"), twin_);
-      const uint64_t n = run.calls.empty() ? 0 : run.calls.back().instructions.value_or(0);
-      if (n > imageBound_.worst) imageBound_ = TwinBound{n + n * kBoundMarginPercent / 100, n, call};
-    }
+    const host::RunResult run = host::RunScriptUntilError(
+        host::ParseScript(std::string(kBoundSetup) + kScreenOfDots + "\n", "bound.calls"), twin_);
+    const uint64_t n = run.calls.empty() ? 0 : run.calls.back().instructions.value_or(0);
+    imageBound_ = TwinBound{kScreensOfDots * n, n};
   }
 
   const TwinBound& ImageBound() const { return imageBound_; }
@@ -207,9 +203,8 @@ class TwinChecker {
       if (call.instructions.value_or(0) > imageBound_.instructions)
         finding = Finding{call.line, call.entry,
                           "the image ran " + std::to_string(*call.instructions) + " instructions, more than the bound of " +
-                              std::to_string(imageBound_.instructions) + " (" + std::to_string(imageBound_.worst) +
-                              " for " + imageBound_.call + " in Xor mode, and " +
-                              std::to_string(kBoundMarginPercent) + " %)"};
+                              std::to_string(imageBound_.instructions) + " (" +
+                              BoundBasis(imageBound_.screen, "instructions") + ")"};
       else if (cost > bound_.steps)
         finding = Finding{call.line, call.entry, "costs " + std::to_string(cost) + " steps, " + BoundText(bound_)};
     };
@@ -238,10 +233,9 @@ int Twin(const std::vector<std::string>& inputs, double seconds, const std::stri
   std::optional<emulated::MzFile> mz = ReadImage(imagePath);
   if (!mz) return 2;
   TwinChecker checker(std::move(*mz));
-  std::printf("image cost bound: %llu instructions, %llu for %s in Xor mode and %llu %%\n",
+  std::printf("image cost bound: %llu instructions, %s\n",
               static_cast<unsigned long long>(checker.ImageBound().instructions),
-              static_cast<unsigned long long>(checker.ImageBound().worst), checker.ImageBound().call.c_str(),
-              static_cast<unsigned long long>(kBoundMarginPercent));
+              BoundBasis(checker.ImageBound().screen, "instructions").c_str());
 
   const auto start = std::chrono::steady_clock::now();
   const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };

@@ -46,6 +46,11 @@ constexpr Workload kWorkloads[] = {
     {"RestoreScreenRect 180 x 100", "SaveScreenRect 100 100 279 199", "RestoreScreenRect", 4500},
     {"ReadScreenRows, 40 rows", "", "ReadScreenRows 100 40 out", 0},
     {"DrawGrid 20", "", "DrawGrid 20", 0},
+    // The costliest calls known within the limits: a dot on every pixel, and a 45-degree band
+    // whose line family and round ends cover the screen many times over, drawn only where its
+    // lines can reach the window.
+    {"DrawGridOffset 1, a dot on every pixel, Xor", "SetXorMode", "DrawGridOffset 1 0 0", 0},
+    {"track 45 degrees, width 32767, round ends, Xor", "SetXorMode", "DrawTrack -10562 -10722 11283 11123 32767 2", 0},
 };
 
 int Lines(const std::string& text) {

@@ -33,10 +33,12 @@ GM720_PLATFORM_API void FarWiden16(FarPtr p, int16_t lo, int16_t hi);
 
 // Far memory of one segment worked on by a loop: making the view points the real-mode build's
 // segment register at the segment once, and each access then takes an offset alone. Offsets
-// are multiples of four, so nothing crosses the segment's end, and no other far access may
-// come between a view's making and its last use.
+// are even (multiples of four for a pair of words), so nothing crosses the segment's end, and
+// no other far access may come between a view's making and its last use.
 struct FarView {
   GM720_PLATFORM_API explicit FarView(uint16_t segment);
+  // FarRead16 at an even offset.
+  GM720_PLATFORM_API uint16_t Read16(uint16_t offset) const;
   // FarWiden16 at offset.
   GM720_PLATFORM_API void Widen16(uint16_t offset, int16_t lo, int16_t hi) const;
   // Widen16 at offset, then at offset + apart with lo and hi moved by `moved`: a point range

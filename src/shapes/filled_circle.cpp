@@ -63,19 +63,29 @@ void DrawRowPair(int16_t cx, int16_t cy, int16_t k, int16_t h) {
 
 namespace {
 
-// The world rows a row pair can draw on: those of the window and, at zoom 1, of them only the
-// ones RowAtZoomOne maps onto the screen (its 16-bit sum with originY wraps, so a window
-// taller than 65,536 rows' worth of origin may meet the screen twice).
+// The world rows a row pair of a disc from row top to row bottom can draw on: those of the
+// window that map onto the screen. At zoom 1 that is RowAtZoomOne's sum with originY, which
+// wraps at 16 bits, so that a window of tens of thousands of rows may meet the screen twice.
 struct DrawableRows {
   PassSpan rows[4];
   int count = 0;
 };
 
-DrawableRows RowsThatCanDraw() {
+DrawableRows RowsThatCanDraw(int32_t top, int32_t bottom) {
   DrawableRows d;
   const int32_t ymin = state.clipYMin, ymax = state.clipYMax;
   if (state.zoom != 1) {
-    d.rows[d.count++] = PassSpan{ymin, ymax};
+    // The disc's rows in the window; where they are many more than the screen's, only
+    // those from the first to the last the ZoomTable maps onto the screen (a window beyond
+    // the built table maps most of them below it).
+    const int32_t lo = Max32(ymin, top), hi = Min32(ymax, bottom);
+    if (lo > hi) return d;
+    if (hi - lo < 2 * kScreenHeight) {
+      d.rows[d.count++] = PassSpan{lo, hi};
+      return d;
+    }
+    const OffsetRange on = OffsetsOnScreenRows(lo - ymin, hi - ymin);
+    if (on.first <= on.last) d.rows[d.count++] = PassSpan{ymin + on.first, ymin + on.last};
     return d;
   }
   const int32_t base = ymin - state.originY;  // the row that lands on screen row 0
@@ -110,19 +120,24 @@ void FillCircle(int16_t cx, int16_t cy, int16_t r) {
       int32_t{cy} - r > state.clipYMax || int32_t{cy} + r < state.clipYMin)
     return;
   if (r <= 0) return;  // a negative radius is outside the limits: nothing, as for 0
-  const auto pass = [cx, cy](int16_t x, int16_t y) { DrawRowPair(cx, cy, x, y); };
-  const auto lowering = [cx, cy](int16_t x, int16_t y) { DrawRowPair(cx, cy, y, x); };
   // A disc whose rows all can draw walks every pass. One larger than the window or the
   // screen walks only the passes whose rows can: a radius of 16,000 on the screen costs its
   // 400 rows, not its 32,000. Rows that wrap past 16 bits (beyond the limits) are walked.
+  // (A lambda each: shared, the image's size-first code would call them for every pass.)
   const int32_t top = int32_t{cy} - r, bottom = int32_t{cy} + r;
-  const DrawableRows rows = RowsThatCanDraw();
+  const int32_t ymin = state.clipYMin;
+  const bool onScreen = state.zoom != 1 || (state.originY + (top - ymin) >= 0 &&
+                                           state.originY + (bottom - ymin) < kScreenHeight);
   const bool wraps = top < INT16_MIN || bottom > INT16_MAX;
-  if (wraps || (rows.count == 1 && rows.rows[0].from <= top && rows.rows[0].to >= bottom)) {
-    MidpointPasses(r, pass, lowering);
+  if (wraps || (top >= ymin && bottom <= state.clipYMax && onScreen)) {
+    MidpointPasses(
+        r, [cx, cy](int16_t x, int16_t y) { DrawRowPair(cx, cy, x, y); },
+        [cx, cy](int16_t x, int16_t y) { DrawRowPair(cx, cy, y, x); });
     return;
   }
-  MidpointPassesWithin(r, DiscPasses(cy, r, rows), pass, lowering);
+  MidpointPassesWithin(
+      r, DiscPasses(cy, r, RowsThatCanDraw(top, bottom)), [cx, cy](int16_t x, int16_t y) { DrawRowPair(cx, cy, x, y); },
+      [cx, cy](int16_t x, int16_t y) { DrawRowPair(cx, cy, y, x); });
 }
 
 }  // namespace gm720

@@ -93,7 +93,6 @@ void DrawOblong(int16_t cx, int16_t cy, int16_t rx, int16_t ry, uint8_t filled) 
   // The arc points are placed around the centre.
   state.posX = cx;
   state.posY = cy;
-  const auto plot = [&](int16_t a, int16_t b) { PlotOctantPoints(kind, s, a, b); };
   // An arc larger than the window runs only the passes that can plot in it; one whose points
   // would wrap past 16 bits (beyond the limits) runs them all.
   const int16_t hs = kind == OblongKind::HorizontalOblong ? s : 0;
@@ -103,8 +102,12 @@ void DrawOblong(int16_t cx, int16_t cy, int16_t rx, int16_t ry, uint8_t filled) 
                      int32_t{cy} - reachY < INT16_MIN || int32_t{cy} + reachY > INT16_MAX;
   const bool inside = int32_t{cx} - reachX >= state.clipXMin && int32_t{cx} + reachX <= state.clipXMax &&
                       int32_t{cy} - reachY >= state.clipYMin && int32_t{cy} + reachY <= state.clipYMax;
-  if (wraps || inside) MidpointPasses(r, plot);
-  else MidpointPassesWithin(r, ArcPasses(cx, cy, r, hs, vs), plot, NoLoweringWork{});
+  // (A lambda each: shared, the image's size-first code would call it for every pass.)
+  if (wraps || inside) MidpointPasses(r, [&](int16_t a, int16_t b) { PlotOctantPoints(kind, s, a, b); });
+  else
+    MidpointPassesWithin(
+        r, ArcPasses(cx, cy, r, hs, vs), [&](int16_t a, int16_t b) { PlotOctantPoints(kind, s, a, b); },
+        NoLoweringWork{});
 }
 
 void DrawOblongRel(int16_t dx, int16_t dy, int16_t rx, int16_t ry, uint8_t filled) {

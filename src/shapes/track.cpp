@@ -147,11 +147,12 @@ void FillDiagonal(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const TrackSha
   // units of the line in either axis, so a line whose value lies more than 8 beyond the
   // window's own draws nothing, and only the passes near the window are run: a band wider
   // than the screen costs what its lines across the screen cost. Lines whose ends wrap past
-  // 16 bits are beyond the limits and keep the walk of every pass.
+  // 16 bits are beyond the limits and keep the walk of every pass, as narrow bands do.
+  constexpr int32_t kFewPasses = 16;  // a band no wider than this is walked whole
   const int32_t reach = Abs32(si0) + 1;  // the corners' offset and the copies' unit
   const bool unwrapped = Min32(Min32(x1, x2), Min32(y1, y2)) - reach >= INT16_MIN &&
                          Max32(Max32(x1, x2), Max32(y1, y2)) + reach <= INT16_MAX;
-  if (!unwrapped) {
+  if (!unwrapped || passes <= kFewPasses) {
     for (int32_t p = 0; p < passes; ++p) pass(p);
   } else {
     const int32_t s = Sub16(x2, x1) == Sub16(y2, y1) ? 1 : -1;  // x - y or x + y

@@ -1,5 +1,6 @@
 #include "world/coordinates.h"
 
+#include "adapter/frame_buffer.h"
 #include "platform/platform.h"
 #include "state/driver_state.h"
 #include "state/word_math.h"
@@ -74,6 +75,37 @@ uint16_t ZoomLookup(uint16_t v) {
   // entry rather than memory beyond it.
   if (index >= state.zoomTableEntries) index = static_cast<uint16_t>(state.zoomTableEntries - 1);
   return platform::FarRead16(ZoomEntry(index));
+}
+
+OffsetRange OffsetsOnScreenRows(int32_t from, int32_t to) {
+  const int32_t originY = state.originY;
+  const uint16_t z = state.zoom;
+  const bool table = z != 1 && HaveZoomTable();
+  // Offsets the last SetZoom built map to v div z, which rises with v: the rows whose
+  // quotient lands on the screen follow from the origin alone.
+  if (table && z == state.builtZoom && to < int32_t{ZoomTableSteps(z)} * z) {
+    const int32_t qlo = Max32(0, -originY), qhi = Min32(ZoomTableSteps(z) - 1, kScreenHeight - 1 - originY);
+    OffsetRange r{Max32(from, qlo * z), Min32(to, qhi * z + z - 1)};
+    if (r.first > r.last) r = OffsetRange{from, from - 1};
+    return r;
+  }
+  // Any other table, read entry by entry as ZoomLookup reads it; without one, v itself.
+  const uint16_t entries = state.zoomTableEntries;
+  const platform::FarView zoomTable(state.zoomTableSegment);
+  const auto onScreen = [&](int32_t v) {
+    uint16_t w = static_cast<uint16_t>(v);
+    if (table) {
+      uint16_t index = static_cast<uint16_t>(w % kAddressableEntries);
+      if (index >= entries) index = static_cast<uint16_t>(entries - 1);
+      w = zoomTable.Read16(static_cast<uint16_t>(index * 2));
+    }
+    return static_cast<uint16_t>(Add16(state.originY, Wrap16(w))) < kScreenHeight;
+  };
+  OffsetRange r{from, to};
+  while (r.first <= to && !onScreen(r.first)) ++r.first;
+  if (r.first > to) return OffsetRange{from, from - 1};
+  while (r.last > r.first && !onScreen(r.last)) --r.last;
+  return r;
 }
 
 ScreenPoint MapToScreen(int16_t x, int16_t y) {

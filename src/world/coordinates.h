@@ -17,6 +17,14 @@ uint16_t ZoomTableSteps(uint16_t z);
 // v at zoom 1, ZoomTable[v] otherwise: the screen offset of world offset v.
 uint16_t ZoomLookup(uint16_t v);
 
+// The first and the last world offset v from `from` to `to` (0 <= from <= to <= 65535) whose
+// screen row, originY + ZoomLookup(v) in 16 bits as MapToScreen adds them, lies on the screen:
+// no row of the window outside them can be drawn. first > last when none is.
+struct OffsetRange {
+  int32_t first, last;
+};
+OffsetRange OffsetsOnScreenRows(int32_t from, int32_t to);
+
 struct ScreenPoint {
   int16_t x;
   int16_t y;

@@ -89,6 +89,12 @@ inline void FarFill32(FarPtr p, uint16_t pairs, uint32_t v) {
 
 inline FarView::FarView(uint16_t s) : segment(s) { dos::LoadFs(s); }
 
+[[gnu::always_inline]] inline uint16_t FarView::Read16(uint16_t offset) const {
+  uint16_t v;
+  asm volatile("movw %%fs:(%w1), %w0" : "=r"(v) : "b"(offset));
+  return v;
+}
+
 [[gnu::always_inline]] inline void FarView::Widen16(uint16_t offset, int16_t lo, int16_t hi) const {
   asm volatile(
       "cmpw %w1, %%fs:(%w0)\n\t"

@@ -25,6 +25,7 @@ inline void FarWiden16(FarPtr p, int16_t lo, int16_t hi) {
 }
 
 inline FarView::FarView(uint16_t s) : segment(s) {}
+inline uint16_t FarView::Read16(uint16_t offset) const { return FarRead16(FarPtr{offset, segment}); }
 inline void FarView::Widen16(uint16_t offset, int16_t lo, int16_t hi) const {
   FarWiden16(FarPtr{offset, segment}, lo, hi);
 }
