@@ -83,5 +83,6 @@ ASSERT(gm720_state == ALIGN(gm720_driver_name_end, 32), "the DriverState follows
 ASSERT(gm720_driver_name == gm720_info + 16, "the name follows the DriverInfo")
 ASSERT(gm720_stack_bottom == gm720_image_end, "the private stack follows the load image")
 ASSERT(gm720_stack_top <= gm720_resident_paragraphs * 16, "the resident size keeps the private stack")
-ASSERT(gm720_stack_top <= 0x10000, "the image and its stack fit one segment")
+/* The thunks load ESP with the top itself: 0x10000 would leave SP 0 with the upper half set. */
+ASSERT(gm720_stack_top < 0x10000, "the image and its stack fit one segment, the top below 0x10000")
 ASSERT(SIZEOF(.static_constructors) == 0, "the image needs no static constructors")

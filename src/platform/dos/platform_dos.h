@@ -468,7 +468,9 @@ inline void PortWrite(Port port, uint8_t v) {
 }
 
 // DS and ES come from the record; BP is kept, since some video BIOSes lose it. GS is loaded
-// again afterwards in case the service changed it.
+// again afterwards in case the service changed it. Neither DOS nor the BIOS promises the
+// direction flag or the upper half of ESP (option ROMs with 32-bit code among them), and the
+// compiled code relies on both: they are put right at once, before anything uses the stack.
 inline void IntCall(uint8_t vector, IntRegs& regs) {
   uint16_t ax = regs.ax, bx = regs.bx, cx = regs.cx, dx = regs.dx;
   uint16_t si = regs.ds, di = regs.es;
@@ -481,6 +483,8 @@ inline void IntCall(uint8_t vector, IntRegs& regs) {
       "movw %%si, %%ds\n\t"                                                        \
       "movw %%di, %%es\n\t"                                                        \
       "int $" #n "\n\t"                                                            \
+      "cld\n\t"                                                                    \
+      "movzwl %%sp, %%esp\n\t"                                                     \
       "popl %%ebp\n\t"                                                             \
       "popw %%es\n\t"                                                              \
       "popw %%ds\n\t"                                                              \
