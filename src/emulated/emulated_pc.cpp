@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "emulated/strict_cpu.h"
 #include "frame/image_layout.h"
 
 namespace gm720::emulated {
@@ -110,6 +111,15 @@ struct Hooks {
     if (number == 0x10)
       for (int reg : {UC_X86_REG_BP, UC_X86_REG_SI, UC_X86_REG_DI})
         WriteReg(uc, reg, static_cast<uint16_t>(pc.garbage_()));
+    // Nor does it owe the direction flag or ESP's upper half (the stack itself is SS:SP).
+    if (pc.strictness_.hostileInterrupts) {
+      WriteReg(uc, UC_X86_REG_EFLAGS, ReadReg(uc, UC_X86_REG_EFLAGS) | 0x0400u);
+      WriteReg(uc, UC_X86_REG_ESP, high() | (ReadReg(uc, UC_X86_REG_ESP) & 0xFFFFu));
+    }
+  }
+
+  static void Code(uc_engine*, uint64_t address, uint32_t, void* user) {
+    static_cast<EmulatedPc*>(user)->OnInstruction(static_cast<uint32_t>(address));
   }
 
   static void Block(uc_engine* uc, uint64_t address, uint32_t, void* user) {
@@ -139,8 +149,12 @@ struct Hooks {
   }
 };
 
-EmulatedPc::EmulatedPc(MzFile image, uint32_t garbageSeed)
-    : image_(std::move(image)), machine_(std::make_unique<sim::Machine>()), garbageSeed_(garbageSeed) {
+EmulatedPc::EmulatedPc(MzFile image, uint32_t garbageSeed, Strictness strictness)
+    : image_(std::move(image)),
+      machine_(std::make_unique<sim::Machine>()),
+      garbageSeed_(garbageSeed),
+      strictness_(strictness),
+      decoded_(std::make_unique<InstructionCache>()) {
   if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc_) != UC_ERR_OK) {
     std::fprintf(stderr, "Unicorn would not open a 16-bit x86\n");
     std::abort();
@@ -155,6 +169,8 @@ EmulatedPc::EmulatedPc(MzFile image, uint32_t garbageSeed)
   uc_hook_add(uc_, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(&Hooks::Block), this, 1, 0);
   uc_hook_add(uc_, &h, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(&Hooks::Unmapped), this, 1, 0);
   uc_hook_add(uc_, &h, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(&Hooks::Invalid), this, 1, 0);
+  if (strictness_.cpu386 || strictness_.timerMeanInstructions != 0)
+    uc_hook_add(uc_, &h, UC_HOOK_CODE, reinterpret_cast<void*>(&Hooks::Code), this, 1, 0);
   PowerOn();
 }
 
@@ -163,6 +179,8 @@ EmulatedPc::~EmulatedPc() { uc_close(uc_); }
 void EmulatedPc::PowerOn(const sim::MachineOptions& options) {
   machine_->PowerOn(options);
   garbage_.seed(garbageSeed_);  // the same registers for the same calls after every power-on
+  timer_.seed(garbageSeed_ ^ 0x71C0u);  // and the same interrupts
+  timerCountdown_ = 0;
   std::memset(machine_->Memory() + kWindow, 0, sim::AdapterModel::kBankBytes);
   segment_ = 0;
 }
@@ -294,6 +312,7 @@ CallReport EmulatedPc::FarCall(FarPtr target, const std::vector<uint16_t>& pushe
   stopReason_.clear();
   instructions_ = 0;
   m.BeginDriverCall(writable);
+  BeginStrictCall();
   ownBlockStart_ = ownBlockEnd_ = 0;
   std::vector<sim::BlockInfo> blocks;
   m.dos.Walk(blocks);
@@ -309,6 +328,8 @@ CallReport EmulatedPc::FarCall(FarPtr target, const std::vector<uint16_t>& pushe
 
   CallReport report;
   report.instructions = instructions_;
+  report.stackUse = stackUse_;
+  deepestStackUse_ = std::max(deepestStackUse_, stackUse_);
   report.ax = static_cast<uint16_t>(ReadReg(uc_, UC_X86_REG_AX));
   report.dx = static_cast<uint16_t>(ReadReg(uc_, UC_X86_REG_DX));
   const auto fail = [&](const std::string& why) {

@@ -14,6 +14,13 @@
 //     allowed. Reads cannot be watched (a read hook breaks far returns in this Unicorn), so
 //     reads of freed memory show only as a difference from the hosted build.
 //
+//   - Strict as a 386 (strict_cpu.h): a memory operand past its segment's end, a 32-bit
+//     address above 0xFFFF, an instruction the 386 lacks, each a finding with the address and
+//     the instruction, kept as violations are; and timer interrupts at seeded instruction
+//     boundaries inside calls, whose handler takes a fixed frame of the interrupted stack.
+//   - Hostile interrupts: INT 21h and INT 10h come back with the direction flag set and
+//     garbage in the upper half of ESP too, as nothing in the BIOS or DOS promises otherwise.
+//
 // The host side of a far call lives below the first DOS block: its stack at 0050:0200 and
 // down, and the return address 0070:0000 at which the emulation stops.
 #include <cstdint>
@@ -31,6 +38,17 @@ struct uc_struct;
 
 namespace gm720::emulated {
 
+class InstructionCache;
+struct DecodedInstruction;
+
+// How hard the emulated PC is on the image; every image test runs with these defaults.
+struct Strictness {
+  bool hostileInterrupts = true;
+  bool cpu386 = true;
+  uint32_t timerMeanInstructions = 2000;  // between timer interrupts inside calls; 0: none
+  uint16_t timerFrameBytes = 256;  // IRQ 0's frame, the BIOS handler's and a chained one's
+};
+
 inline constexpr uint16_t kHostStackSegment = 0x0050;
 inline constexpr uint16_t kHostStackTop = 0x0200;
 inline constexpr FarPtr kReturnAddress{0x0000, 0x0070};
@@ -41,11 +59,12 @@ struct CallReport {
   uint16_t ax = 0;
   uint16_t dx = 0;
   uint64_t instructions = 0;  // executed by the image during the call
+  uint16_t stackUse = 0;  // the deepest use of the private stack, an interrupt's frame included
 };
 
 class EmulatedPc {
  public:
-  explicit EmulatedPc(MzFile image, uint32_t garbageSeed = 0x6D720);
+  explicit EmulatedPc(MzFile image, uint32_t garbageSeed = 0x6D720, Strictness strictness = {});
   ~EmulatedPc();
   EmulatedPc(const EmulatedPc&) = delete;
   EmulatedPc& operator=(const EmulatedPc&) = delete;
@@ -77,6 +96,12 @@ class EmulatedPc {
 
   uint64_t TotalInstructions() const { return totalInstructions_; }
 
+  // The private stack: the bytes between its top (the header's SS:SP) and the end of the
+  // load image, and the deepest use of them by any call so far, as CallReport::stackUse.
+  uint16_t StackReserve() const;
+  uint16_t DeepestStackUse() const { return deepestStackUse_; }
+  uint64_t TimerInterrupts() const { return timerInterrupts_; }
+
  private:
   friend struct Hooks;
 
@@ -86,6 +111,12 @@ class EmulatedPc {
   uint32_t NameAddress() const;
   void StopWith(const std::string& why);
   void Violation(const std::string& what);
+
+  // emulated_pc_strict.cpp: the per-instruction checks and the timer interrupts.
+  void BeginStrictCall();
+  void OnInstruction(uint32_t linear);
+  void TimerInterrupt(uint16_t ss, uint16_t sp);
+  void Finding(uint32_t linear, const std::string& what);
 
   MzFile image_;
   std::unique_ptr<sim::Machine> machine_;
@@ -103,6 +134,15 @@ class EmulatedPc {
   uint64_t totalInstructions_ = 0;
   // Instructions of the translated block starting at each linear address; 0 = not seen yet.
   std::vector<uint16_t> blockInstructions_ = std::vector<uint16_t>(0x110000);
+
+  Strictness strictness_;
+  std::unique_ptr<InstructionCache> decoded_;
+  std::mt19937 timer_;
+  uint32_t timerCountdown_ = 0;
+  bool interruptsHeld_ = false;  // the last instruction holds interrupts off for one more
+  std::vector<uint32_t> findingsAt_;  // this call's, one finding an instruction
+  uint16_t stackUse_ = 0, deepestStackUse_ = 0;
+  uint64_t timerInterrupts_ = 0;
 };
 
 }  // namespace gm720::emulated

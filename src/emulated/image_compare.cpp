@@ -89,6 +89,15 @@ std::string Duration(double seconds) {
   return text;
 }
 
+// How deep the image went into its private stack over all calls so far, an interrupt's
+// frame at the deepest point included.
+void PrintStackUse(EmulatedBackend& image) {
+  const emulated::EmulatedPc& pc = image.Pc();
+  std::printf("private stack: deepest use %u of %u bytes (a timer interrupt's %u included), %llu timer interrupts\n",
+              pc.DeepestStackUse(), pc.StackReserve(), emulated::Strictness{}.timerFrameBytes,
+              static_cast<unsigned long long>(pc.TimerInterrupts()));
+}
+
 // Sequences are compared a few at a time, so that a long run can say how far it is and
 // how long the rest will take, on standard error: a line rewritten in place on a terminal,
 // else a line now and then. Short runs say nothing.
@@ -127,6 +136,7 @@ int CompareRandom(HostedBackend& hosted, EmulatedBackend& image, uint32_t seed, 
   std::printf("%llu sequences, %llu calls, %llu image instructions, %.1f s\n",
               static_cast<unsigned long long>(run.sequences), static_cast<unsigned long long>(run.calls),
               static_cast<unsigned long long>(run.instructions), seconds);
+  PrintStackUse(image);
   if (run.passed) return 0;
   std::printf("seed %u fails: %s\nthe shortest failing prefix:\n%s", run.seed, run.failure.c_str(),
               run.script.c_str());
@@ -256,5 +266,6 @@ int main(int argc, char** argv) {
   TwinBackend twin(hosted, image);
   for (const std::string& path : scripts)
     if (const int status = CompareScript(twin, path); status != 0) return status;
+  PrintStackUse(image);
   return 0;
 }

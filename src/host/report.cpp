@@ -199,6 +199,13 @@ Json ViolationJson(const Violation& v) {
       {"unexpected software interrupt ", "interrupt", 0},
       {"unexpected DOS function ", "dos-function", 0},
       {"unexpected video BIOS function ", "bios-function", 0},
+      // The emulated PC's, where a 386 would refuse an instruction (at CS:IP) or an
+      // interrupt's frame would pass the private stack (at SS:SP).
+      {"segment end passed at ", "segment-end", 22},
+      {"address above FFFF at ", "high-address", 22},
+      {"not a 386 instruction at ", "not-386", 25},
+      {"access below SP at ", "below-sp", 19},
+      {"interrupt frame below the private stack at ", "stack-reserve", 43},
   };
   std::string kind = v.text.ends_with(" more findings, not kept") ? "not-kept" : "other";
   Json address = nullptr;

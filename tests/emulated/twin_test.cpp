@@ -42,6 +42,14 @@ class TwinTest : public ::testing::Test {
 
 EmulatedBackend* TwinTest::image_ = nullptr;
 
+// A timer interrupt at the deepest point of any call so far still leaves a third of the
+// private stack's reserve for whatever interrupt handlers chain behind it.
+void ExpectStackWithinReserve(const emulated::EmulatedPc& pc) {
+  EXPECT_LE(pc.DeepestStackUse() + pc.StackReserve() / 3, pc.StackReserve())
+      << "the deepest use of the private stack, " << pc.DeepestStackUse() << " of " << pc.StackReserve() << " bytes";
+  EXPECT_GT(pc.TimerInterrupts(), 0u);
+}
+
 // What a host can read back of each call.
 std::string Calls(const RunResult& run) {
   std::string text;
@@ -73,6 +81,7 @@ TEST_F(TwinTest, CallScriptsAgreeCallForCall) {
     }
   }
   EXPECT_GT(scripts, 0);
+  ExpectStackWithinReserve(image_->Pc());
 }
 
 // A fault in one build: the hosted NullEntry here writes a pixel the image's does not.
@@ -108,6 +117,7 @@ TEST_P(TwinSequences, AgreeWithoutFindings) {
   EXPECT_TRUE(run.passed) << "seed " << run.seed << ": " << run.failure << "\n" << run.script;
   EXPECT_EQ(run.sequences, s.count);
   RecordProperty("instructions", std::to_string(run.instructions));
+  ExpectStackWithinReserve(image_->Pc());
 }
 
 std::vector<Shard> Shards(bool beyond, uint32_t first, uint32_t count, uint32_t per) {
