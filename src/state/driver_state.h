@@ -42,8 +42,9 @@ struct TextBuffer {
 };
 
 // The rows the SpanTable at the start of the ScratchBuffer holds during one fill
-// (shapes/span_table.h): entry i is row firstRow + i, and entries first to end - 1 are set
-// up. segment 0: no table, every point ignored.
+// (shapes/span_table.h): entry i is row firstRow + i, all count entries start empty, and
+// entries first to end - 1 (the rows the shape can reach) take points and are read back.
+// segment 0: no table, every point ignored.
 struct SpanRows {
   uint16_t segment = 0;
   int16_t firstRow = 0;
