@@ -5,7 +5,7 @@
 # The rooms under src/, bottom first. Code in a room includes only its own room and the
 # rooms before it (tools/check-room-order). platform/ is the seam the core calls; its
 # hosted/ and dos/ implementations belong to the builds, not to the core.
-set(GM720_ROOMS platform state adapter fonts raster world shapes text cursor frame entries)
+set(GM720_ROOMS platform state adapter adapter_vga fonts raster world shapes text cursor frame entries)
 
 # Around the core, bottom first as well: the harness, and the boards above it, which use the
 # harness and the entry table and nothing else of the core (tools/check-room-order holds

@@ -73,6 +73,7 @@ GM720_PLATFORM_API void FarToVideo(uint16_t offset, FarPtr src, uint16_t count);
 GM720_PLATFORM_API void VideoClearWindow();
 
 GM720_PLATFORM_API void PortWrite(Port port, uint8_t v);
+GM720_PLATFORM_API uint8_t PortRead(Port port);
 
 // INT n with the given registers; DOS is 0x21, the video BIOS 0x10.
 GM720_PLATFORM_API void IntCall(uint8_t vector, IntRegs& regs);

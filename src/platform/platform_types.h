@@ -10,13 +10,26 @@ namespace gm720::platform {
 inline constexpr uint16_t kVideoSegment = 0xA000;
 inline constexpr uint16_t kTextSegment = 0xB800;
 
-// Adapter ports, typed so that a port and a value cannot trade places.
+// Adapter ports, typed so that a port and a value cannot trade places: the Graphics
+// Master's, then the VGA's (with the CRT controller at its colour address).
 enum class Port : uint16_t {
   CrtcIndex = 0x394,
   CrtcData = 0x395,
   ModeControl = 0x398,
   ColorSelect = 0x399,
   BankRegister = 0x39A,
+
+  VgaAttribute = 0x3C0,  // index and data in turn
+  VgaMiscOutput = 0x3C2,
+  VgaSequencerIndex = 0x3C4,
+  VgaSequencerData = 0x3C5,
+  VgaDacWriteIndex = 0x3C8,
+  VgaDacData = 0x3C9,
+  VgaGraphicsIndex = 0x3CE,
+  VgaGraphicsData = 0x3CF,
+  VgaCrtcIndex = 0x3D4,
+  VgaCrtcData = 0x3D5,
+  VgaInputStatus1 = 0x3DA,  // read: sets the attribute controller to take an index next
 };
 
 // The edge bytes of many runs in one colour: for a run's first pixel x1 the first byte takes

@@ -467,6 +467,12 @@ inline void PortWrite(Port port, uint8_t v) {
   asm volatile("outb %b0, %w1" : : "a"(v), "d"(static_cast<uint16_t>(port)));
 }
 
+inline uint8_t PortRead(Port port) {
+  uint8_t v;
+  asm volatile("inb %w1, %b0" : "=a"(v) : "d"(static_cast<uint16_t>(port)));
+  return v;
+}
+
 // DS and ES come from the record; BP is kept, since some video BIOSes lose it. GS is loaded
 // again afterwards in case the service changed it. Neither DOS nor the BIOS promises the
 // direction flag or the upper half of ESP (option ROMs with 32-bit code among them), and the

@@ -31,6 +31,8 @@ void Machine::PowerOn(const MachineOptions& options) {
   if (!memoryClear_ || dos.Top() != 0) std::memset(memory_, 0, sizeof memory_);
   memoryClear_ = false;  // the chain laid out below is in memory from now on
   adapter.PowerOn();
+  vgaWindow_ = options.display == Display::Vga;
+  vga.PowerOn();
   dos.Format(kFirstMcb, kFirstFreeSegment, options.conventionalTop);
   dosStdout.clear();
   biosMode = options.biosMode;
@@ -182,7 +184,7 @@ void Machine::FillWords(FarPtr p, uint16_t words, uint16_t v) {
 }
 
 void Machine::VideoToFar(FarPtr dst, uint16_t offset, uint16_t count) {
-  if (offset + uint32_t{count} > 0x10000 || !RunMayBeWritten(dst, count)) {
+  if (vgaWindow_ || offset + uint32_t{count} > 0x10000 || !RunMayBeWritten(dst, count)) {
     for (uint16_t i = 0; i < count; ++i)
       WriteByte(FarAdd(dst, i), VideoRead(static_cast<uint16_t>(offset + i)));
     return;
@@ -203,12 +205,20 @@ void Machine::FarToVideo(uint16_t offset, FarPtr src, uint16_t count) {
 
 void Machine::NoteVideoWriteOutside(uint16_t offset) {
   if (!driverRunning_) return;
+  if (vgaWindow_)
+    return Violation("video write at offset " + Hex(offset, 4) + " of the VGA's planes, outside the displayed picture");
   Violation("video write at offset " + Hex(offset, 4) + " of bank " +
             (adapter.WindowBank() ? std::string("0x40") : std::string("0x00")) +
             ", outside the displayed rows");
 }
 
 void Machine::ClearWindow() {
+  if (vgaWindow_) {
+    // Through the write logic, as the stores would go, each plane the map mask lets in.
+    for (uint32_t i = 0; i < VgaModel::kPlaneBytes; ++i) vga.WriteWindow(static_cast<uint16_t>(i), 0);
+    videoWrites += VgaModel::kPlaneBytes;
+    return;
+  }
   std::memset(adapter.Window(), 0, AdapterModel::kBankBytes);
   videoWrites += AdapterModel::kBankBytes;
 }

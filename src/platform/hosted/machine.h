@@ -1,11 +1,14 @@
 #pragma once
 // The simulated PC behind the hosted build: 1 MB of memory addressed segment:offset, DOS
-// with its memory control blocks, the video BIOS, the adapter, and the interrupt flag.
+// with its memory control blocks, the video BIOS, the adapter, and the interrupt flag. A VGA
+// sits beside the adapter when the options ask for one; it then owns the window at A000,
+// and its ports answer (the adapter's, at 0x394 to 0x39A, are no VGA port).
 //
 // It is a test instrument as well as a stand-in, so it watches the driver. While the driver
 // runs (between BeginDriverCall and EndDriverCall) it records as violations:
 //   - a write to video memory outside the 400 displayed rows, other than the mode set's
-//     clearing of a whole bank;
+//     clearing of a whole bank; with the VGA, a write to a plane offset that its picture does
+//     not show (any at all while it shows no graphics picture), other than a clear;
 //   - a write to conventional memory outside the driver's own live DOS blocks (the image
 //     block and the blocks the driver allocated) and the host cells the running entry may
 //     write;
@@ -22,6 +25,7 @@
 
 #include "platform/hosted/adapter_model.h"
 #include "platform/hosted/dos_memory.h"
+#include "platform/hosted/vga_model.h"
 #include "platform/platform_types.h"
 
 namespace gm720::sim {
@@ -30,10 +34,14 @@ namespace gm720::sim {
 // addresses and values.
 std::string Hex(uint32_t v, int digits);
 
+// The card that owns the window at A000.
+enum class Display : uint8_t { GraphicsMaster, Vga };
+
 struct MachineOptions {
   uint16_t conventionalTop = 0xA000;  // 640 KB
   uint8_t biosMode = 3;
   uint8_t biosPage = 0;
+  Display display = Display::GraphicsMaster;
 };
 
 // Faults planted in the DOS and video BIOS services, so that the driver's answers to them
@@ -116,13 +124,25 @@ class Machine {
   void NoteVideoWriteOutside(uint16_t offset);
   void Plant(const Fault& fault);
 
+  // Ports: every write goes into the adapter's log, and to the VGA where there is one.
+  void WritePort(uint16_t port, uint8_t v) {
+    adapter.WritePort(port, v);
+    if (vgaWindow_) vga.WritePort(port, v);
+  }
+  uint8_t ReadPort(uint16_t port) { return vgaWindow_ ? vga.ReadPort(port) : 0xFF; }
+
   // Video memory through the window. Kept inline: they are on every pixel path.
   uint8_t VideoRead(uint16_t offset) {
     ++videoReads;
+    if (vgaWindow_) return vga.ReadWindow(offset);
     return adapter.Window()[offset];
   }
   void VideoWrite(uint16_t offset, uint8_t v) {
     ++videoWrites;
+    if (vgaWindow_) {
+      if (!vga.Displayed(offset)) NoteVideoWriteOutside(offset);
+      return vga.WriteWindow(offset, v);
+    }
     if ((offset & 0x7FFF) >= kDisplayedHalfBytes) NoteVideoWriteOutside(offset);
     adapter.Window()[offset] = v;
   }
@@ -185,6 +205,7 @@ class Machine {
 
   // --- state, all of it -------------------------------------------------------------------
   AdapterModel adapter;
+  VgaModel vga;  // there only with Display::Vga
   DosMemory dos;
   std::string dosStdout;
   uint8_t biosMode = 3, biosPage = 0, cursorRow = 0, cursorCol = 0;
@@ -205,9 +226,10 @@ class Machine {
   };
   static constexpr uint16_t kDisplayedHalfBytes = 100 * 180;
 
-  // True when the run lies wholly in the displayed rows of one half of the window.
-  static bool RunDisplayed(uint16_t offset, uint16_t count) {
-    return (offset & 0x7FFFu) + uint32_t{count} <= kDisplayedHalfBytes;
+  // True when the run lies wholly in the displayed rows of one half of the adapter's window.
+  // The VGA's window goes byte by byte.
+  bool RunDisplayed(uint16_t offset, uint16_t count) const {
+    return !vgaWindow_ && (offset & 0x7FFFu) + uint32_t{count} <= kDisplayedHalfBytes;
   }
 
   void Violation(const std::string& what);
@@ -232,6 +254,7 @@ class Machine {
   void Bios(platform::IntRegs& regs);
 
   bool driverRunning_ = false;
+  bool vgaWindow_ = false;  // the VGA is there and owns the window
   // True while memory holds only the zeros it was made with, so that the first power-on has
   // nothing to clear. Whatever may write memory ends it for good: Poke and Memory(), the
   // checked writes, and anything that opens a cell or block to the unchecked ones.

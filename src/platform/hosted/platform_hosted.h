@@ -115,9 +115,8 @@ inline void FarToVideo(uint16_t offset, FarPtr src, uint16_t count) {
 
 inline void VideoClearWindow() { sim::theMachine.ClearWindow(); }
 
-inline void PortWrite(Port port, uint8_t v) {
-  sim::theMachine.adapter.WritePort(static_cast<uint16_t>(port), v);
-}
+inline void PortWrite(Port port, uint8_t v) { sim::theMachine.WritePort(static_cast<uint16_t>(port), v); }
+inline uint8_t PortRead(Port port) { return sim::theMachine.ReadPort(static_cast<uint16_t>(port)); }
 
 inline void IntCall(uint8_t vector, IntRegs& regs) { sim::theMachine.Interrupt(vector, regs); }
 
