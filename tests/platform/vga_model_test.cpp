@@ -108,8 +108,8 @@ TEST_F(VgaModelTest, WriteModesTwoAndThree) {
   Graphics(0, 0x09);
   Graphics(3, 0x04);
   Graphics(8, 0xF0);
-  vga.WriteWindow(0x41, 0xFF);  // rotated by 4: 0xFF, masked to 0xF0
-  EXPECT_EQ(At(0x41), (Planes{0xF0, 0x00, 0x00, 0xF0}));
+  vga.WriteWindow(0x41, 0x3C);  // rotated by 4: 0xC3, masked to 0xC0
+  EXPECT_EQ(At(0x41), (Planes{0xC0, 0x00, 0x00, 0xC0}));
 }
 
 TEST_F(VgaModelTest, ReadsGiveThePlaneSelectedOrTheColourCompared) {
