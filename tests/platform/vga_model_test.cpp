@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <string>
 
 #include "platform/hosted/machine.h"
@@ -259,7 +258,7 @@ TEST_F(VgaInMachineTest, PortsAndWindowReachTheVgaOnlyWhenItIsThere) {
   const VgaRegisters before = pc.vga.Registers();
   for (Port gm : {Port::CrtcIndex, Port::CrtcData, Port::ModeControl, Port::ColorSelect, Port::BankRegister})
     platform::PortWrite(gm, 0x5A);
-  EXPECT_EQ(std::memcmp(&pc.vga.Registers(), &before, sizeof before), 0);
+  EXPECT_TRUE(pc.vga.Registers() == before);
   platform::PortWrite(Port::VgaGraphicsIndex, 6);
   platform::PortWrite(Port::VgaGraphicsData, 0x05);
   platform::PortWrite(Port::VgaSequencerIndex, 2);

@@ -25,8 +25,8 @@
 //
 // Every read of the window loads the four latches from the four planes; writes combine the
 // latches, the written byte and the registers as the write mode says. The window is modelled
-// for planar memory (chain 4 and odd/even are kept in their registers but do not change how
-// the window addresses the planes), and the picture is decoded for the planar 16-colour
+// for planar memory (chain 4, odd/even and the miscellaneous output's memory enable are kept
+// in their registers but do not change how the window reaches the planes), and the picture is decoded for the planar 16-colour
 // graphics modes: pixel panning, the line compare's split and the preset row scan are not
 // modelled, since no mode of the driver's uses them.
 #include <bitset>
@@ -79,6 +79,8 @@ struct VgaRegisters {
   uint8_t dac[256][3] = {};
   uint8_t latch[4] = {};
   uint8_t inputStatus1 = 0;  // flips with every read: retrace seems to come and go
+
+  bool operator==(const VgaRegisters&) const = default;
 };
 
 // The picture the CRT controller and the attribute controller make of the planes: a DAC
