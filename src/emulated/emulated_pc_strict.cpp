@@ -50,13 +50,15 @@ void EmulatedPc::OnInstruction(uint32_t linear) {
     stackUse_ = static_cast<uint16_t>(std::max<uint32_t>(stackUse_, top - sp + strictness_.timerFrameBytes));
 
   if (strictness_.cpu386 && (d.newerThan386 || d.memoryOperands != 0)) {
-    std::string refused = Refusal(d, uc_, linear);
+    uint32_t ea[2] = {};
+    for (uint8_t i = 0; i < d.memoryOperands; ++i) ea[i] = EffectiveAddress(d, d.memory[i], uc_);
+    std::string refused = Refusal(d, ea, uc_, linear);
     if (refused.empty()) {
       // What lies just below SS:SP belongs to whatever interrupt comes next.
       const uint32_t stackAt = uint32_t{ss} * 16 + sp;
       for (uint8_t i = 0; i < d.memoryOperands && refused.empty(); ++i) {
         const MemoryOperand& m = d.memory[i];
-        const uint32_t at = Read(uc_, m.segment) * 16 + EffectiveAddress(d, m, uc_);
+        const uint32_t at = (m.segment == UC_X86_REG_SS ? ss : Read(uc_, m.segment)) * 16 + ea[i];
         if (at < stackAt && at + strictness_.timerFrameBytes >= stackAt)
           refused = "access below SP at " + Where(uc_, linear) + ": " + d.text + " reaches " + Hex(ss, 4) + ":" +
                     Hex(static_cast<uint16_t>(at - uint32_t{ss} * 16), 4) + ", SP " + Hex(sp, 4);

@@ -182,12 +182,12 @@ std::string Where(uc_struct* uc, uint32_t linear) {
   return Hex(cs, 4) + ":" + Hex((linear - cs * 16) & 0xFFFF, 4);
 }
 
-std::string Refusal(const DecodedInstruction& d, uc_struct* uc, uint32_t linear) {
+std::string Refusal(const DecodedInstruction& d, const uint32_t* eas, uc_struct* uc, uint32_t linear) {
   const auto at = [&] { return Where(uc, linear) + ": " + d.text; };
   if (d.newerThan386) return "not a 386 instruction at " + at();
   for (uint8_t i = 0; i < d.memoryOperands; ++i) {
     const MemoryOperand& m = d.memory[i];
-    const uint32_t ea = EffectiveAddress(d, m, uc);
+    const uint32_t ea = eas[i];
     if (ea > 0xFFFF) return "address above FFFF at " + at() + " addresses offset " + Hex(ea, 8);
     if (ea + m.bytes > 0x10000)
       return "segment end passed at " + at() + " reaches " + std::to_string(m.bytes) + " bytes at offset " +
@@ -197,10 +197,18 @@ std::string Refusal(const DecodedInstruction& d, uc_struct* uc, uint32_t linear)
 }
 
 const DecodedInstruction& InstructionCache::At(uint32_t linear, const uint8_t* code, size_t available) {
-  auto [it, added] = decoded_.try_emplace(linear);
-  DecodedInstruction& d = it->second;
-  if (added || d.length == 0 || d.length > available || std::memcmp(d.bytes, code, d.length) != 0)
+  uint32_t& slot = slots_[linear & 0xFFFF];
+  if (slot == 0) {
+    entries_.push_back(Entry{linear, DecodeInstruction(code, available)});
+    slot = static_cast<uint32_t>(entries_.size());
+    return entries_.back().decoded;
+  }
+  Entry& e = entries_[slot - 1];
+  DecodedInstruction& d = e.decoded;
+  if (e.linear != linear || d.length == 0 || d.length > available || std::memcmp(d.bytes, code, d.length) != 0) {
+    e.linear = linear;
     d = DecodeInstruction(code, available);
+  }
   return d;
 }
 

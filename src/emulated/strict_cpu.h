@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 struct uc_struct;
 
@@ -45,19 +45,26 @@ DecodedInstruction DecodeInstruction(const uint8_t* code, size_t available);
 // addressing, wrapped at 64 KB with 16-bit addressing, as the 386 forms it.
 uint32_t EffectiveAddress(const DecodedInstruction& d, const MemoryOperand& m, uc_struct* uc);
 
-// What a 386 would refuse of `d`, about to run at `linear` with the registers as they are,
-// or "": the kind, where (CS:IP), the instruction and what it reaches.
-std::string Refusal(const DecodedInstruction& d, uc_struct* uc, uint32_t linear);
+// What a 386 would refuse of `d`, about to run at `linear` with `ea` the effective addresses of
+// its memory operands, or "": the kind, where (CS:IP), the instruction and what it reaches.
+std::string Refusal(const DecodedInstruction& d, const uint32_t* ea, uc_struct* uc, uint32_t linear);
 
 // "CCCC:IIII" of the instruction at `linear` (Unicorn's EIP holds the linear address in hooks).
 std::string Where(uc_struct* uc, uint32_t linear);
 
+// Direct-mapped by the low 16 bits of the linear address: the image's code, less than 64 KB,
+// never has two instructions in one slot.
 class InstructionCache {
  public:
   const DecodedInstruction& At(uint32_t linear, const uint8_t* code, size_t available);
 
  private:
-  std::unordered_map<uint32_t, DecodedInstruction> decoded_;
+  struct Entry {
+    uint32_t linear;
+    DecodedInstruction decoded;
+  };
+  std::vector<uint32_t> slots_ = std::vector<uint32_t>(0x10000);  // 1 + index into entries_; 0 none
+  std::vector<Entry> entries_;
 };
 
 }  // namespace gm720::emulated
