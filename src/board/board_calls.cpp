@@ -172,9 +172,13 @@ class Converter {
            " " + std::to_string(r.x1 * z_) + " " + std::to_string(r.y1 * z_));
   }
   ScanMask MaskFor(const Box& world) const {
-    return ScanMask(static_cast<int>(std::floor(world.x0 / z_)) - 1, static_cast<int>(std::floor(world.y0 / z_)) - 1,
-                    static_cast<int>(std::ceil(world.x1 / z_)) + 1, static_cast<int>(std::ceil(world.y1 / z_)) + 1,
-                    kWidth, kHeight, z_);
+    // Cut to a little more than the screen before the box becomes whole pixels.
+    auto pixel = [&](double v, bool up) {
+      v = std::clamp(v / z_, -2.0, kWidth + 2.0);
+      return static_cast<int>(up ? std::ceil(v) : std::floor(v));
+    };
+    return ScanMask(pixel(world.x0, false) - 1, pixel(world.y0, false) - 1, pixel(world.x1, true) + 1,
+                    pixel(world.y1, true) + 1, kWidth, kHeight, z_);
   }
   Box WorldBox(const std::vector<Outline>& outlines) const {
     Box b;
@@ -411,14 +415,15 @@ class Converter {
   void Arc(const Draw& d, int width) {
     const Point c = World(d.centre), s = World(d.from), e = World(d.to);
     const double radius = (std::hypot(s.x - c.x, s.y - c.y) + std::hypot(e.x - c.x, e.y - c.y)) / 2;
-    const int inner = static_cast<int>(std::lround(radius - (width - 1) / 2.0));
+    Box reach;
+    reach.Add(c, radius + width + 1.0);
+    const bool safe = Safe(reach);
+    const int inner = safe ? static_cast<int>(std::lround(radius - (width - 1) / 2.0)) : 0;
     const int outer = inner + width - 1;
-    const int cx = Cell(c.x), cy = Cell(c.y);
+    const int cx = safe ? Cell(c.x) : 0, cy = safe ? Cell(c.y) : 0;
     const double sweep = ArcSweep(d.from, d.to, d.centre, d.clockwise, d.fullCircle);
     const double ray = std::min({16000.0, 32760.0 - std::fabs(cx) - outer, 32760.0 - std::fabs(cy) - outer});
-    Box reach;
-    reach.Add(c, outer + 1.0);
-    if (inner < 1 || ray < 64 || !Safe(reach)) {
+    if (!safe || inner < 1 || ray < 64) {
       ++counts_.arcsAsTracks;
       std::vector<Point> path{d.from};
       for (const Point& p : ArcPoints(d.from, d.to, d.centre, d.clockwise, d.fullCircle)) path.push_back(p);
@@ -444,6 +449,13 @@ class Converter {
       if (cut <= t0 + 1e-12) cut += kPi;
       const double piece = std::min(cut, t1);
       Band(cx, cy, t0, piece, inner, width, ray);
+      // A band's edge on the vertical lies one column off it (the circle's x there is 1,
+      // not 0), so where two halves meet their column is filled on its own.
+      if (cut < t1 - 1e-9 || (d.fullCircle && cut <= t1 + 1e-9)) {
+        const bool top = std::sin(cut) < 0;
+        Call("FillRect " + std::to_string(cx) + " " + std::to_string(top ? cy - outer : cy + inner) + " " +
+             std::to_string(cx) + " " + std::to_string(top ? cy - inner : cy + outer));
+      }
       t0 = piece;
     }
     if (!d.fullCircle && width >= 3) {
@@ -496,22 +508,31 @@ class Converter {
     std::ostringstream h;
     h << "# A board converted by gm720 board from";
     for (const std::string& n : names) h << " " << n;
-    h << "\n# Mapping: " << Number(m_.dpi) << " dpi, the screen's lower-left corner at (" << Number(m_.origin.x)
-      << ", " << Number(m_.origin.y) << ") in, zoom " << z_ << ": one world unit "
-      << Number(1000.0 / (m_.dpi * z_)) << " mil, world y downwards from the board's "
+    char x[32], y[32];
+    std::snprintf(x, sizeof x, "%.9g", m_.origin.x);
+    std::snprintf(y, sizeof y, "%.9g", m_.origin.y);
+    h << "\n# Mapping: " << Number(m_.dpi) << " dpi, the screen's lower-left corner at (" << x << ", " << y
+      << ") in, zoom " << z_ << "\n#   (--dpi " << Number(m_.dpi) << " --origin " << x << "," << y << " --zoom " << z_
+      << "): one world unit " << Number(1000.0 / (m_.dpi * z_)) << " mil, world y downwards from "
       << Number(top_) << " in.\n";
     const ConversionCounts& k = counts_;
-    h << "# Converted: " << k.roundFlashes << " round pads as filled circles, " << k.oblongFlashes
-      << " oblong pads as filled oblongs, " << k.rectangleFlashes << " rectangular pads with FillRect, "
-      << k.macroFlashes << " macro pads from their parts, " << k.polygonFlashes << " polygon pads, " << k.tracks
-      << " tracks with round ends, " << k.arcs << " arcs (" << k.arcBands << " as arc bands, " << k.arcsAsTracks
-      << " as short tracks), " << k.regions << " regions, " << k.holes << " holes; " << k.offScreen
-      << " objects off the screen, " << k.zeroSize << " of size 0 (which make nothing).\n";
-    h << "# Approximated: widths to the nearest odd number of units and centres to whole units; "
-      << k.scanObjects << " objects (regions, polygons, rotated macro parts, " << k.clearObjects
-      << " clear objects, holes, " << k.sweptDraws
-      << " draws with other apertures) as scan lines of FillRect and EraseRect worked out here";
-    if (z_ > 1) h << "; shapes shrunk by half a pixel less half a unit so that the pixels they touch are their own";
+    h << "# Converted:\n"
+      << "#   " << k.roundFlashes << " round pads as filled circles (DrawOblong, equal radii)\n"
+      << "#   " << k.oblongFlashes << " oblong pads as filled oblongs (DrawOblong)\n"
+      << "#   " << k.rectangleFlashes << " rectangular pads (FillRect)\n"
+      << "#   " << k.macroFlashes << " macro pads from their parts (circles, FillRect, scan lines)\n"
+      << "#   " << k.polygonFlashes << " polygon pads (scan lines)\n"
+      << "#   " << k.tracks << " round-aperture draws as tracks with round ends (DrawTrack)\n"
+      << "#   " << k.arcs << " arcs: " << k.arcBands << " as arc bands split at the vertical with round ends "
+      << "(FillArcBand), " << k.arcsAsTracks << " as short tracks\n"
+      << "#   " << k.regions << " regions (scan lines of FillRect)\n"
+      << "#   " << k.holes << " holes (scan lines of EraseRect)\n"
+      << "#   " << k.clearObjects << " clear objects (scan lines of EraseRect), " << k.sweptDraws
+      << " draws with other apertures (scan lines)\n"
+      << "#   " << k.offScreen << " objects off the screen and " << k.zeroSize << " of size 0, not drawn\n";
+    h << "# Approximated: widths to the nearest odd number of units, centres to whole units; " << k.scanObjects
+      << " objects\n#   as scan lines worked out here, a pixel set where its centre lies inside";
+    if (z_ > 1) h << ";\n#   shapes shrunk by half a pixel less half a unit, so that the pixels they touch are their own";
     h << ".\n#\n";
     return h.str();
   }

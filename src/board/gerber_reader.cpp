@@ -72,6 +72,9 @@ std::vector<Command> SplitCommands(std::string_view text) {
   return commands;
 }
 
+// More than a board has; a file asking for more is refused rather than run out of memory.
+constexpr size_t kMostObjects = 4000000;
+
 struct MacroTemplate {
   std::vector<Block> blocks;  // after the name
 };
@@ -417,6 +420,8 @@ class GerberReader {
 
   void CloseRepeat() {
     const size_t end = layer_.order.size();
+    if ((end - repeat_.firstItem) * static_cast<size_t>(repeat_.x * repeat_.y) > kMostObjects)
+      throw Fail{lastLine_, "expected at most " + std::to_string(kMostObjects) + " objects once stepped and repeated"};
     for (int ky = 0; ky < repeat_.y; ++ky)
       for (int kx = 0; kx < repeat_.x; ++kx) {
         if (kx == 0 && ky == 0) continue;
@@ -454,15 +459,22 @@ class GerberReader {
     }
   }
 
+  void Count() {
+    if (layer_.order.size() >= kMostObjects)
+      throw Fail{lastLine_, "expected at most " + std::to_string(kMostObjects) + " objects"};
+  }
   void Add(const Flash& f) {
+    Count();
     layer_.order.push_back({Layer::FlashKind, static_cast<int>(layer_.flashes.size())});
     layer_.flashes.push_back(f);
   }
   void Add(const Draw& d) {
+    Count();
     layer_.order.push_back({Layer::DrawKind, static_cast<int>(layer_.draws.size())});
     layer_.draws.push_back(d);
   }
   void Add(const Region& r) {
+    Count();
     layer_.order.push_back({Layer::RegionKind, static_cast<int>(layer_.regions.size())});
     layer_.regions.push_back(r);
   }

@@ -1,6 +1,7 @@
 #include "board/macro_expression.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 namespace gm720::board {
@@ -100,6 +101,10 @@ bool EvaluateMacroExpression(std::string_view text, const MacroVariables& variab
   if (!p.Sum(value) || p.at != text.size()) {
     if (p.error.empty()) p.Fail("an operator or the end of the expression");
     error = p.error;
+    return false;
+  }
+  if (!std::isfinite(value) || std::fabs(value) > 1e9) {
+    error = "expected a value of at most 1e9, not '" + std::string(text.substr(0, 24)) + "'";
     return false;
   }
   return true;

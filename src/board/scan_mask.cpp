@@ -14,23 +14,38 @@ ScanMask::ScanMask(int x0, int y0, int x1, int y1, int width, int height, int zo
 
 void ScanMask::Paint(const std::vector<Outline>& outlines, bool on) {
   if (bits_.empty()) return;
+  struct Edge {
+    Point a, b;  // a the lower end (smaller y)
+    int winding;
+  };
+  std::vector<Edge> edges;
+  const double top = (y0_ + 0.5) * zoom_, bottom = (y1_ + 0.5) * zoom_;
+  for (const Outline& o : outlines)
+    for (size_t k = 0; k < o.size(); ++k) {
+      Point a = o[k], b = o[(k + 1) % o.size()];
+      if (a.y == b.y) continue;
+      const int winding = b.y > a.y ? 1 : -1;
+      if (a.y > b.y) std::swap(a, b);
+      if (b.y < top || a.y > bottom) continue;  // no row centre of the mask between its ends
+      edges.push_back({a, b, winding});
+    }
+  // A sweep down the rows: the edges a row crosses are those begun above it and not yet ended.
+  std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.a.y < q.a.y; });
   struct Crossing {
     double x;
     int winding;
   };
+  std::vector<const Edge*> active;
   std::vector<Crossing> crossings;
+  size_t next = 0;
   for (int row = y0_; row <= y1_; ++row) {
     const double y = (row + 0.5) * zoom_;
+    while (next < edges.size() && edges[next].a.y <= y) active.push_back(&edges[next++]);
+    // Half-open in y, so that a vertex on the row counts once.
+    std::erase_if(active, [&](const Edge* e) { return e->b.y <= y; });
     crossings.clear();
-    for (const Outline& o : outlines)
-      for (size_t k = 0; k < o.size(); ++k) {
-        const Point& a = o[k];
-        const Point& b = o[(k + 1) % o.size()];
-        // Half-open in y, so that a vertex on the row counts once.
-        if ((a.y <= y) == (b.y <= y)) continue;
-        const double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
-        crossings.push_back({x, b.y > a.y ? 1 : -1});
-      }
+    for (const Edge* e : active)
+      crossings.push_back({e->a.x + (y - e->a.y) * (e->b.x - e->a.x) / (e->b.y - e->a.y), e->winding});
     std::sort(crossings.begin(), crossings.end(), [](const Crossing& p, const Crossing& q) { return p.x < q.x; });
     int winding = 0;
     for (size_t k = 0; k + 1 < crossings.size(); ++k) {

@@ -185,6 +185,8 @@ int Command(int argc, const char* const* argv, std::ostream& out, std::ostream& 
   app.allow_extras();
   app.footer(
       "A FILE of - is standard output (standard input for SCRIPT).\n"
+      "gm720 board GERBER [--drill FILE]... -o FILE converts a circuit board's Gerber and drill files into a\n"
+      "call script (see 'gm720 board --help').\n"
       "Exit status: 0 success, 1 script error, 2 usage error or an output not written, 3 the run recorded\n"
       "violations, 4 the screen differs from --expect (or gm720 diff found a difference).");
 

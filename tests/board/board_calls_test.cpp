@@ -88,7 +88,7 @@ TEST(BoardCalls, HeaderNamesFilesMappingAndWhatWasConverted) {
       "%FSLAX24Y24*%%MOIN*%%ADD10C,0.05*%D10*X10000Y10000D03*X20000Y10000D03*X20000Y10000D02*X30000Y10000D01*M02*");
   const Conversion conv = ConvertBoard(layer, Mapping{200, {0.5, 0.25}, 2}, {"top.gbr"});
   for (const char* text : {"# A board converted by gm720 board from top.gbr", "200 dpi", "(0.5, 0.25) in", "zoom 2",
-                           "2 round pads as filled circles", "1 tracks with round ends", "SetZoom 2",
+                           "2 round pads as filled circles", "1 round-aperture draws as tracks", "SetZoom 2",
                            "SetClipWindow 0 0 1439 799"})
     EXPECT_NE(conv.script.find(text), std::string::npos) << text << "\n" << conv.script;
   EXPECT_EQ(conv.counts.roundFlashes, 2);

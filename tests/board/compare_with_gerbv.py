@@ -30,7 +30,8 @@ from PIL import Image
 GERBV = "/usr/share/doc/gerbv/examples"
 PCB = "/usr/share/doc/pcb-common/examples"
 
-# name: (Gerber file, drill files), under gerbv's examples; "pcb:" boards are exported first.
+# name: (Gerber file, drill files), under gerbv's examples; "pcb:" boards are exported first,
+# "repo:" files are this project's own.
 BOARDS = {
     "am-test": ("am-test/am-test.gbx", []),
     "amacro-ref": ("amacro-ref/jj1.grb", ["amacro-ref/jj1.drl"]),
@@ -51,6 +52,7 @@ BOARDS = {
     "thermal": ("thermal/dsp.GP1", []),
     "trailing": ("trailing/cd1r2.1_sieb0.off", []),
     "uwe": ("uwe/example.gbr", []),
+    "blinker": ("repo:examples/boards/blinker.gbr", ["repo:examples/boards/blinker.drl"]),
     "pcb-LED": ("pcb:LED", []),
     "pcb-LED2": ("pcb:LED2", []),
     "pcb-tut1": ("pcb:tut1", []),
@@ -72,7 +74,11 @@ def board_files(name, work):
         if r.returncode != 0 or not os.path.exists(prefix + ".top.gbr"):
             raise RuntimeError(f"pcb -x gerber {base}.pcb failed: {r.stderr.strip()}")
         return prefix + ".top.gbr", [prefix + ".plated-drill.cnc"]
-    return os.path.join(GERBV, gerber), [os.path.join(GERBV, d) for d in drills]
+    def where(path):
+        if path.startswith("repo:"):
+            return os.path.join(os.path.dirname(__file__), "..", "..", path[5:])
+        return os.path.join(GERBV, path)
+    return where(gerber), [where(d) for d in drills]
 
 
 def fitted_mapping(gm720, gerber, drills, work):
@@ -157,11 +163,14 @@ def largest_distance(pixels, copper):
 
 
 def agreement(ours, ref, region=None):
-    if region is not None:
-        ours, ref = ours & region, ref & region
-    union = (ours | ref).sum()
-    iou = 1.0 if union == 0 else (ours & ref).sum() / union
-    dev = max(largest_distance(ours & ~ref, ref), largest_distance(ref & ~ours, ours))
+    """Over `region` (all the screen without one): the intersection over union, and the
+    largest distance from a pixel there where the two disagree to the other's copper."""
+    if region is None:
+        region = np.ones_like(ours)
+    a, b = ours & region, ref & region
+    union = (a | b).sum()
+    iou = 1.0 if union == 0 else (a & b).sum() / union
+    dev = max(largest_distance(a & ~ref, ref), largest_distance(b & ~ours, ours))
     return float(iou), dev
 
 
@@ -235,7 +244,10 @@ def main():
             if not a.work:
                 shutil.rmtree(work, ignore_errors=True)
     if a.update:
-        write_kept(a.kept, figures)
+        # The boards not measured keep what they had.
+        merged = {k: v for k, v in kept.items() if k[0] not in names}
+        merged.update(figures)
+        write_kept(a.kept, merged)
         print(f"wrote {a.kept}")
     else:
         for key, (iou, dev) in sorted(figures.items()):
