@@ -55,6 +55,8 @@ class Runner {
 
   Start() {
     if (this.worker) this.worker.terminate();
+    for (const resolve of (this.conversions || new Map()).values()) resolve({error: 'the driver\'s module stopped'});
+    this.conversions = new Map();
     this.worker = new Worker(this.url);
     this.ready = false;
     this.busy = null;  // {id, text, since}
@@ -74,7 +76,21 @@ class Runner {
     this.worker.postMessage({type: 'run', id: this.busy.id, text: this.busy.text});
   }
 
+  // Board files converted in the worker: resolves with {error, script, dpi, origin, zoom}.
+  Convert(request) {
+    const id = this.nextId++;
+    return new Promise((resolve) => {
+      this.conversions.set(id, resolve);
+      this.worker.postMessage({type: 'board', id, request});
+    });
+  }
+
   Message(message) {
+    if (message.type === 'board') {
+      const resolve = this.conversions.get(message.id);
+      if (resolve) this.conversions.delete(message.id), resolve(message.board);
+      return;
+    }
     if (message.type === 'ready') {
       this.ready = true;
       this.onReady(message.reference);
@@ -565,6 +581,68 @@ function DefineMode() {
 
 function ScriptFromAddress() { return DecodeScript(location.hash); }
 
+// -- boards: a Gerber file (and its drill files) converted as gm720 board converts them; while
+// the editor holds the conversion, the wheel over the screen zooms (the dpi) about the point
+// under the pointer and dragging pans (the origin), and the board is converted again.
+
+const board = {files: null, dpi: null, origin: null, script: null, converting: null};
+
+async function OpenBoardFiles(fileList) {
+  const files = await Promise.all([...fileList].map(async (f) => ({name: f.name, text: await f.text()})));
+  const gerber = files.find((f) => /%FS/.test(f.text));
+  if (!gerber) {
+    $('status').textContent = 'none of the files is a Gerber file (none has a %FS format statement)';
+    $('status').className = 'error';
+    return;
+  }
+  board.files = {gerber, drills: files.filter((f) => f !== gerber)};
+  board.dpi = board.origin = null;
+  ConvertBoard();
+}
+
+function ConvertBoard() {
+  const request = {...board.files, dpi: board.dpi, origin: board.origin, zoom: 1};
+  const converting = board.converting = page.runner.Convert(request).then((result) => {
+    if (converting !== board.converting) return;  // a newer view asked for already
+    if (result.error) {
+      $('status').textContent = result.error;
+      $('status').className = 'error';
+      return;
+    }
+    board.dpi = result.dpi;
+    board.origin = result.origin;
+    board.script = result.script;
+    $('example').value = '';
+    page.editor.setValue(result.script);
+  });
+}
+
+function BoardShown() { return board.script !== null && page.editor.getValue() === board.script; }
+
+// The screen pixel under the pointer, in 720 x 400 screen pixels.
+function ScreenPoint(event) {
+  const r = $('screen').getBoundingClientRect();
+  return {x: (event.clientX - r.left) * kWidth / r.width, y: (event.clientY - r.top) * kHeight / r.height};
+}
+
+function ZoomBoard(event) {
+  if (!BoardShown()) return;
+  event.preventDefault();
+  const p = ScreenPoint(event);
+  const [ox, oy] = board.origin;
+  const bx = ox + p.x / board.dpi, by = oy + (kHeight - p.y) / board.dpi;
+  const dpi = Math.max(1, Math.round(board.dpi * (event.deltaY < 0 ? 1.25 : 0.8)));
+  board.origin = [bx - p.x / dpi, by - (kHeight - p.y) / dpi];
+  board.dpi = dpi;
+  ConvertBoard();
+}
+
+function PanBoard(from, to) {
+  const [ox, oy] = board.origin;
+  board.origin = [ox - (to.x - from.x) / board.dpi, oy + (to.y - from.y) / board.dpi];
+  ConvertBoard();
+}
+
 function Start() {
   DefineMode();
   for (const name of Object.keys(gm720Examples)) {
@@ -626,6 +704,22 @@ function Start() {
     };
   }
   const stack = $('screen-stack');
+  $('open-board').onclick = () => $('board-files').click();
+  $('board-files').onchange = () => { if ($('board-files').files.length) OpenBoardFiles($('board-files').files); };
+  document.addEventListener('dragover', (event) => event.preventDefault());
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    if (event.dataTransfer && event.dataTransfer.files.length) OpenBoardFiles(event.dataTransfer.files);
+  });
+  stack.addEventListener('wheel', ZoomBoard, {passive: false});
+  let dragFrom = null;
+  stack.addEventListener('mousedown', (event) => { if (BoardShown()) dragFrom = ScreenPoint(event); });
+  window.addEventListener('mouseup', (event) => {
+    if (!dragFrom) return;
+    const to = ScreenPoint(event);
+    if (Math.hypot(to.x - dragFrom.x, to.y - dragFrom.y) >= 1) PanBoard(dragFrom, to);
+    dragFrom = null;
+  });
   stack.onmousemove = PointAt;
   stack.onmouseleave = () => { hoverPoint = null; };
   LayOutScreen();

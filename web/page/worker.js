@@ -5,13 +5,32 @@
 //   worker -> page  {type: 'ready', reference}
 //                   {type: 'result', id, run, arrays}   run: the module's JSON, arrays: its buffers
 //                   {type: 'failed', id, message}       the module stopped; the page starts anew
+//   page -> worker  {type: 'board', id, request}     board files to convert (gm720_convert_board)
+//   worker -> page  {type: 'board', id, board}       the script, or the error, and the mapping
 const early = [];
 let handle = (message) => early.push(message);
 self.onmessage = (event) => handle(event.data);
 
 createPlaygroundModule().then((module) => {
   const reference = JSON.parse(module.UTF8ToString(module._gm720_reference()));
+  const call = (name, text) => {
+    const bytes = module.lengthBytesUTF8(text) + 1;
+    const input = module._malloc(bytes);
+    module.stringToUTF8(text, input, bytes);
+    const output = module.UTF8ToString(module[name](input));
+    module._free(input);
+    return output;
+  };
   handle = (message) => {
+    if (message.type === 'board') {
+      try {
+        const board = JSON.parse(call('_gm720_convert_board', JSON.stringify(message.request)));
+        self.postMessage({type: 'board', id: message.id, board});
+      } catch (e) {
+        self.postMessage({type: 'board', id: message.id, board: {error: String(e)}});
+      }
+      return;
+    }
     if (message.type !== 'run') return;
     try {
       const start = performance.now();

@@ -23,6 +23,7 @@ import http.server
 import json
 import os
 import random
+import re
 import shutil
 import statistics
 import subprocess
@@ -416,6 +417,46 @@ class Checks:
         self.ScreenIs(text, 'the last call of a run too big to keep')
         self.page.SlideTo(kept - 1)
         self.ScreenIs(CutAfter(text, calls[kept - 1]['line']), f'call {kept - 1}, the last kept')
+
+    def test_a_board_dropped_on_the_page_is_converted_as_gm720_board_does(self):
+        boards = os.path.join(ROOT, 'examples', 'boards')
+        files = {name: open(os.path.join(boards, name), encoding='utf-8').read()
+                 for name in ('blinker.gbr', 'blinker.drl')}
+
+        def Converted(*options):
+            r = subprocess.run([os.path.abspath(self.gm720.path), 'board', 'blinker.gbr', '--drill', 'blinker.drl', *options,
+                                '-o', '-'], cwd=boards, capture_output=True, text=True, check=True)
+            return r.stdout
+
+        self.page.Open(self.http_url)
+        self.page.Js('(() => { const t = new DataTransfer(); ' +
+                     ''.join(f't.items.add(new File([{JsString(text)}], {JsString(name)})); '
+                             for name, text in files.items()) +
+                     'document.dispatchEvent(new DragEvent("drop", {dataTransfer: t, bubbles: true})); })()')
+        for _ in range(100):
+            if self.page.Script().startswith('# A board converted'):
+                break
+            time.sleep(0.05)
+        self.page.Idle()
+        script = self.page.Script()
+        assert script == Converted(), 'the dropped board is not what gm720 board converts'
+        self.ScreenIs(script, 'the dropped board')
+        # The wheel over the screen zooms about the pointer: the dpi and origin the header
+        # gives convert to the same script with gm720 board.
+        x, y = self.page.Center('#screen')
+        self.page.Js(f'document.getElementById("screen-stack").dispatchEvent(new WheelEvent("wheel", '
+                     f'{{deltaY: -100, clientX: {x}, clientY: {y}, bubbles: true, cancelable: true}}))')
+        for _ in range(100):
+            if self.page.Script() != script:
+                break
+            time.sleep(0.05)
+        self.page.Idle()
+        zoomed = self.page.Script()
+        m = re.search(r'--dpi (\S+) --origin (\S+) --zoom', zoomed)
+        assert m and m.group(1) == '443', f'the wheel gave {m and m.group(1)} dpi, not 354 x 1.25'
+        assert zoomed == Converted('--dpi', m.group(1), '--origin', m.group(2)), \
+            'the zoomed board is not what gm720 board converts at its dpi and origin'
+        self.ScreenIs(zoomed, 'the zoomed board')
 
     def test_the_address_carries_the_script(self):
         self.page.Open(self.http_url)
