@@ -123,7 +123,8 @@ struct LiveRows {
 [[gnu::flatten]] void WalkEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
   if (!TableLive()) return;
   const LiveRows rows;
-  WalkEdgeRows(xa, ya, xb, yb, [&](int16_t y, int16_t lo, int16_t hi) { rows.Enter(y, lo, hi); });
+  WalkEdgeRows(
+      xa, ya, xb, yb, [&](int16_t y, int16_t lo, int16_t hi) { rows.Enter(y, lo, hi); }, rows.top, rows.bottom);
 }
 
 // The copy's points are the edge's moved by (dx, dy), since a walk depends on its ends'
@@ -140,10 +141,12 @@ struct LiveRows {
     });
     return;
   }
-  WalkEdgeRows(xa, ya, xb, yb, [&](int16_t y, int16_t lo, int16_t hi) {
-    rows.Enter(y, lo, hi);
-    rows.Enter(y + dy, lo + dx, hi + dx);
-  });
+  // Otherwise the rows of the edge and those of its copy that the table holds, in two walks.
+  WalkEdgeRows(
+      xa, ya, xb, yb, [&](int16_t y, int16_t lo, int16_t hi) { rows.Enter(y, lo, hi); }, rows.top, rows.bottom);
+  WalkEdgeRows(
+      xa, ya, xb, yb, [&](int16_t y, int16_t lo, int16_t hi) { rows.Enter(y + dy, lo + dx, hi + dx); },
+      rows.top - dy, rows.bottom - dy);
 }
 
 // The rows top to bottom, each as ReadSpan gives it, drawn as DrawScreenSpan draws it: cut to

@@ -107,16 +107,65 @@ void WalkEdgePoints(int16_t xa, int16_t ya, int16_t xb, int16_t yb, Visit&& visi
   WalkMajorAxis(y0, x0, y1, x1, b, a, [&](int16_t y, int16_t x) { visit(x, y); });
 }
 
+// Where WalkMajorAxis stands at its point k (k steps from u0): m minor steps taken and the
+// decision value d there. After k steps, m is the one integer with 2 major m within
+// 2 minor k - major and 2 minor k + major (d stays within 2 minor - 2 major and 2 minor), so
+// the walk's state at any point is computed rather than stepped to. Exact for a major axis
+// up to 32767 long, which unsigned 32 bits hold.
+struct MajorAxisStep {
+  int32_t m, d;
+};
+inline constexpr int32_t kLongestComputedWalk = 32767;
+constexpr MajorAxisStep MajorAxisAt(int32_t major, int32_t minor, int32_t k) {
+  const uint32_t a = static_cast<uint32_t>(major), b = static_cast<uint32_t>(minor), n = static_cast<uint32_t>(k);
+  const uint32_t m = (2 * b * n + a - 1) / (2 * a);
+  return MajorAxisStep{static_cast<int32_t>(m), static_cast<int32_t>(2 * b * (n + 1) - a - 2 * a * m)};
+}
+
 // The points of WalkEdgePoints gathered by row: visit(y, lo, hi) once for each row the edge
-// crosses, with the leftmost and the rightmost of its points on that row, which is all a span
-// takes from them. A flat edge has several points a row; a steep one has one.
+// crosses from rowLo to rowHi, with the leftmost and the rightmost of its points on that row,
+// which is all a span takes from them. A flat edge has several points a row; a steep one has
+// one. The rows before rowLo are not walked but computed, and the walk stops after rowHi: an
+// edge thousands of rows long costs the rows the table holds.
 template <typename Visit>
-void WalkEdgeRows(int16_t xa, int16_t ya, int16_t xb, int16_t yb, Visit&& visit) {
+void WalkEdgeRows(int16_t xa, int16_t ya, int16_t xb, int16_t yb, Visit&& visit, int32_t rowLo = -0x10000,
+                  int32_t rowHi = 0x10000) {
   int32_t x0 = xa, y0 = ya, x1 = xb, y1 = yb;
   const int32_t a = Abs32(x1 - x0), b = Abs32(y1 - y0);
   if (a <= b) {
-    WalkEdgePoints(xa, ya, xb, yb, [&](int16_t x, int16_t y) { visit(y, x, x); });
-    return;
+    // One point a row, top to bottom, as WalkEdgePoints steps it (a 45-degree edge is the
+    // walk whose every step is a minor one).
+    if (y0 > y1) {
+      std::swap(x0, x1);
+      std::swap(y0, y1);
+    }
+    const int32_t xstep = x0 <= x1 ? 1 : -1;
+    int32_t k = Max32(0, rowLo - y0);
+    const int32_t last = Min32(b, rowHi - y0);
+    if (k > last) return;
+    int32_t x = x0, d = 2 * a - b;
+    if (k > 0) {
+      if (b <= kLongestComputedWalk) {
+        const MajorAxisStep at = MajorAxisAt(b, a, k);
+        x = x0 + xstep * at.m;
+        d = at.d;
+      } else {
+        for (int32_t j = 0; j < k; ++j) {
+          if (d > 0) x += xstep, d += 2 * a - 2 * b;
+          else d += 2 * a;
+        }
+      }
+    }
+    for (;; ++k) {
+      visit(static_cast<int16_t>(y0 + k), static_cast<int16_t>(x), static_cast<int16_t>(x));
+      if (k >= last) return;
+      if (d > 0) {  // a tie keeps to the column
+        x += xstep;
+        d += 2 * a - 2 * b;
+      } else {
+        d += 2 * a;
+      }
+    }
   }
   if (x0 > x1) {
     std::swap(x0, x1);
@@ -124,17 +173,37 @@ void WalkEdgeRows(int16_t xa, int16_t ya, int16_t xb, int16_t yb, Visit&& visit)
   }
   // WalkMajorAxis's steps, a row at a time: the row changes after a point where d > 0.
   const int16_t ystep = y0 <= y1 ? 1 : -1;
+  // The rows of interest as minor steps from y0.
+  const int32_t mFirst = Max32(0, ystep > 0 ? rowLo - y0 : y0 - rowHi);
+  const int32_t mLast = Min32(b, ystep > 0 ? rowHi - y0 : y0 - rowLo);
+  if (mFirst > mLast) return;
   const int32_t straight = 2 * b, diagonal = 2 * b - 2 * a;
   int32_t d = 2 * b - a;
+  int32_t x = x0;
+  if (mFirst > 0) {  // b > 0 here: the first point of row mFirst
+    if (a <= kLongestComputedWalk) {
+      // The smallest k with 2 b k + a - 1 >= 2 a mFirst.
+      const uint32_t k = (2 * static_cast<uint32_t>(a) * static_cast<uint32_t>(mFirst) - static_cast<uint32_t>(a) +
+                          2 * static_cast<uint32_t>(b)) /
+                         (2 * static_cast<uint32_t>(b));
+      x = x0 + static_cast<int32_t>(k);
+      d = MajorAxisAt(a, b, static_cast<int32_t>(k)).d;
+    } else {
+      for (int32_t m = 0; m < mFirst; ++x) {
+        if (d > 0) ++m, d += diagonal;
+        else d += straight;
+      }
+    }
+  }
   const int16_t xe = static_cast<int16_t>(x1);
-  for (int16_t x = static_cast<int16_t>(x0), y = static_cast<int16_t>(y0);;
-       y = static_cast<int16_t>(y + ystep)) {
-    const int16_t lo = x;
-    for (; d <= 0 && x < xe; ++x) d += straight;
-    visit(y, lo, x);
-    if (x >= xe) return;
+  int16_t xs = static_cast<int16_t>(x);
+  for (int32_t m = mFirst;; ++m) {
+    const int16_t lo = xs;
+    for (; d <= 0 && xs < xe; ++xs) d += straight;
+    visit(static_cast<int16_t>(y0 + ystep * m), lo, xs);
+    if (xs >= xe || m >= mLast) return;
     d += diagonal;
-    ++x;
+    ++xs;
   }
 }
 

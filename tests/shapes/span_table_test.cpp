@@ -74,6 +74,38 @@ TEST(SpanEdgeWalk, RowsHoldTheExtremePointsOfEachRow) {
   }
 }
 
+// Rows outside rowLo..rowHi are computed past, not walked: the rows inside come out as the
+// whole walk gives them, for flat, steep and 45-degree edges of any length.
+TEST(SpanEdgeWalk, ABoundedWalkGivesTheWholeWalksRowsWithinItsBounds) {
+  struct Edge {
+    int16_t xa, ya, xb, yb;
+  };
+  const Edge edges[] = {{0, 0, 80, 60},         {80, 0, 0, 60},        {3, 10, 0, 13},      {0, 0, 10, 10},
+                        {10, 0, 0, 10},         {-20000, -300, 21000, 500}, {500, 21845, -700, -21845},
+                        {-16000, 16000, 16000, -16000}, {0, -30000, 1, 30000}, {-32768, 0, 32767, 1},
+                        {-32768, -32768, 32767, 32767}, {-32768, 100, 32767, -40}, {-16000, -300, 16000, 500},
+                        {500, 16000, -700, -16000},     {-16383, 77, 16384, 9000}};
+  const std::pair<int, int> bounds[] = {{0, 399}, {-3, 5}, {45, 46}, {-500, -480}, {200, 100}, {-70000, 70000}};
+  for (const Edge& e : edges) {
+    std::map<int, std::pair<int, int>> whole;
+    WalkEdgeRows(e.xa, e.ya, e.xb, e.yb,
+                 [&](int16_t y, int16_t lo, int16_t hi) { whole.emplace(y, std::make_pair<int, int>(lo, hi)); });
+    for (auto [rowLo, rowHi] : bounds) {
+      std::map<int, std::pair<int, int>> expected, rows;
+      for (const auto& [y, ends] : whole)
+        if (y >= rowLo && y <= rowHi) expected.emplace(y, ends);
+      WalkEdgeRows(
+          e.xa, e.ya, e.xb, e.yb,
+          [&](int16_t y, int16_t lo, int16_t hi) {
+            EXPECT_TRUE(rows.emplace(y, std::make_pair<int, int>(lo, hi)).second) << "row " << y << " twice";
+          },
+          rowLo, rowHi);
+      EXPECT_EQ(rows, expected) << e.xa << "," << e.ya << " " << e.xb << "," << e.yb << " rows " << rowLo << ".."
+                                << rowHi;
+    }
+  }
+}
+
 class SpanTableTest : public testing::DriverFixture {
  protected:
   void SetUp() override {
