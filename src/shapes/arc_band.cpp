@@ -31,6 +31,7 @@ struct BandTable {
   int16_t ymin, ymax;
   int16_t count;
   uint16_t zoom;  // world rows per entry
+  bool exact;     // entry k holds world rows ymin + k zoom and the zoom - 1 after it
 
   // The world rows, relative to the centre, that can land in an entry.
   int32_t FirstRow() const { return int32_t{ymin} - cy; }
@@ -51,22 +52,68 @@ struct BandTable {
   int16_t DrawRow(int16_t i) const { return Wrap16(int32_t{ymin} + int32_t{i} * zoom); }
 };
 
+// The first k of lo..hi for which below(k) is false, below being true up to some k and false
+// after it; hi + 1 if none.
+template <typename Below>
+int32_t FirstNotBelow(int32_t lo, int32_t hi, Below&& below) {
+  int32_t end = hi + 1;
+  while (lo < end) {
+    const int32_t mid = lo + (end - lo) / 2;
+    if (below(mid)) lo = mid + 1;
+    else end = mid;
+  }
+  return lo;
+}
+
+// The points of the edge whose rows can reach the table: an edge's rows rise or fall with
+// its steps, so those of the table's rows are one run of steps, found by halving rather than
+// walked to (a band of outer radius 32,767 has edges that long).
 void EnterStraightEdge(const BandTable& t, BandPoint p0, BandPoint p1) {
   const StraightEdge e = MakeStraightEdge(p0, p1);
-  for (int32_t k = 0; k <= e.steps; ++k) {
+  const int32_t first = t.FirstRow(), last = t.LastRow();
+  const auto row = [&e](int32_t k) { return int32_t{StraightEdgePoint(e, k).y}; };
+  const int32_t y0 = row(0), y1 = row(e.steps);
+  int32_t from = 0, to = e.steps;
+  if (Min32(y0, y1) < first || Max32(y0, y1) > last) {
+    // Steps whose row lies before the table's rows come first on a rising edge, after them
+    // on a falling one.
+    const bool rising = y1 >= y0;
+    from = rising ? FirstNotBelow(0, e.steps, [&](int32_t k) { return row(k) < first; })
+                  : FirstNotBelow(0, e.steps, [&](int32_t k) { return row(k) > last; });
+    to = rising ? FirstNotBelow(from, e.steps, [&](int32_t k) { return row(k) <= last; }) - 1
+                : FirstNotBelow(from, e.steps, [&](int32_t k) { return row(k) >= first; }) - 1;
+  }
+  for (int32_t k = from; k <= to; ++k) {
     const BandPoint p = StraightEdgePoint(e, k);
     t.Enter(p.x, p.y);
   }
 }
 
 // One point per row from the one corner's row to the other's. Rows that cannot reach the
-// table are left out: they would be ignored anyway, and each costs a square root.
+// table are left out: they would be ignored anyway, and each costs a square root. Where an
+// entry holds several world rows, the arc's x on them rises or falls with the distance from
+// the centre row, so only the entry's first and last rows (and the centre row, where the arc
+// is widest) can hold its extremes.
 void EnterArcEdge(const BandTable& t, int16_t ya, int16_t yb, int16_t rho, BandHalf half) {
   int32_t from = ya < yb ? ya : yb;
   int32_t to = ya < yb ? yb : ya;
   if (from < t.FirstRow()) from = t.FirstRow();
   if (to > t.LastRow()) to = t.LastRow();
-  for (int32_t y = from; y <= to; ++y) t.Enter(ArcX(y, rho, half), y);
+  const bool sharedEntries = t.exact && t.zoom != 1;
+  for (int32_t y = from; y <= to;) {
+    int32_t end = y;
+    if (sharedEntries) {
+      const int32_t offset = int32_t{t.cy} + y - t.ymin;  // within the window, not negative
+      end = Min32(to, (offset / t.zoom + 1) * t.zoom - 1 - offset + y);
+    }
+    // The entry's first row, the centre row if the entry holds it, its last row.
+    for (int32_t at = y;;) {
+      t.Enter(ArcX(at, rho, half), at);
+      if (at == end) break;
+      at = at < 0 && end > 0 ? 0 : end;
+    }
+    y = end + 1;
+  }
 }
 
 }  // namespace
@@ -107,7 +154,12 @@ void FillArcBand(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int
                             ? BeginSpanTable(1, 0)
                             : BeginSpanTable(entry(first), entry(last));
   if (count <= 0) return;
-  const BandTable table{cx, cy, state.clipYMin, state.clipYMax, count, WorldRowsPerScreenRow()};
+  // The ZoomTable as the last SetZoom built it for the whole window, or no table at all.
+  const uint16_t perEntry = WorldRowsPerScreenRow();
+  const bool exact = state.zoom == 1 ||
+                     (state.zoom == state.builtZoom && perEntry == state.zoom &&
+                      int32_t{state.clipYMax} - state.clipYMin < int32_t{ZoomTableSteps(state.zoom)} * state.zoom);
+  const BandTable table{cx, cy, state.clipYMin, state.clipYMax, count, perEntry, exact};
 
   EnterStraightEdge(table, c.ain, c.aout);
   EnterStraightEdge(table, c.bin, c.bout);
