@@ -156,7 +156,7 @@ class ArcBandTest : public WorldFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
-    ASSERT_EQ(Open(4), 0);
+    ASSERT_EQ(Open(16), 0);
     Window(0, 0, 719, 399);
   }
 
@@ -327,8 +327,10 @@ TEST_F(ArcBandTest, ZoomedBandsShowEveryWorldRowOnceAndWhole) {
   struct Case {
     int cx, cy, x1, y1, x2, y2, r, w;
   };
-  for (const Case c :
-       {Case{300, 200, 380, 150, 340, 280, 35, 14}, Case{300, 600, 220, 560, 290, 690, 50, 31}}) {
+  // The third at zoom 16: the screen row of the centre holds world rows -8 to 7 of it, where
+  // the ring reaches x 33; only the centre row itself reaches 34, the next screen column.
+  for (const Case c : {Case{300, 200, 380, 150, 340, 280, 35, 14}, Case{300, 600, 220, 560, 290, 690, 50, 31},
+                       Case{302, 200, 382, 150, 342, 280, 20, 15}}) {
     // The world picture, drawn at zoom 1 through the window of 400 rows that holds the band.
     const int top = c.cy < 400 ? 0 : 400;
     Window(0, top, 719, top + 399);
@@ -337,7 +339,7 @@ TEST_F(ArcBandTest, ZoomedBandsShowEveryWorldRowOnceAndWhole) {
     PixelSet world;
     for (const auto& [x, y] : Lit()) world.insert({x, y + top});
     ASSERT_FALSE(world.empty());
-    for (int zoom : {2, 3}) {
+    for (int zoom : {2, 3, 16}) {
       Rows want;
       for (const auto& [x, y] : world) {
         auto [it, fresh] = want.try_emplace(y / zoom, x / zoom, x / zoom);
