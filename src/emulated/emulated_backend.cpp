@@ -54,6 +54,7 @@ CallOutcome EmulatedBackend::Outcome(const emulated::CallReport& r) {
   o.ax = r.ax;
   o.dx = r.dx;
   o.instructions = r.instructions;
+  o.stackUse = r.stackUse;
   return o;
 }
 

@@ -11,7 +11,8 @@ namespace gm720::host {
 
 class EmulatedBackend : public Backend {
  public:
-  explicit EmulatedBackend(emulated::MzFile image) : pc_(std::move(image)) {}
+  explicit EmulatedBackend(emulated::MzFile image, emulated::Strictness strictness = {})
+      : pc_(std::move(image), 0x6D720, strictness) {}
 
   emulated::EmulatedPc& Pc() { return pc_; }
 

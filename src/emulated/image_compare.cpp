@@ -7,6 +7,8 @@
 //   gm720-image-compare --checksum --sequences N [--seed S] [--beyond] [--calls K]
 //   gm720-image-compare --trace --seed S [--beyond] [--calls K]
 //   gm720-image-compare [--image FILE] --costs [--update]   the image's cost table
+//   --lenient: an emulated PC without the 386's refusals, timer interrupts or hostile
+//   services, to measure what they cost
 #include <CLI/CLI.hpp>
 
 #include <unistd.h>
@@ -194,7 +196,7 @@ int main(int argc, char** argv) {
   std::string imagePath = DefaultImagePath();
   std::vector<std::string> scripts;
   uint32_t sequences = 0, seed = 1;
-  bool checksum = false, trace = false, costs = false, update = false;
+  bool checksum = false, trace = false, costs = false, update = false, lenient = false;
   std::string baselinePath = std::string(GM720_SOURCE_DIR) + "/bench/image_costs.txt";
   std::string boardPath = std::string(GM720_SOURCE_DIR) + "/examples/board.calls";
   SequenceOptions options;
@@ -225,6 +227,8 @@ int main(int argc, char** argv) {
   app.add_flag("--costs", costs, "print the image's cost table against the kept baseline");
   app.add_flag("--update", update, "with --costs: write the measured table as the baseline");
   app.add_option("--baseline", baselinePath, "the kept cost table")->capture_default_str();
+  app.add_flag("--lenient", lenient,
+               "an emulated PC without the 386's refusals, timer interrupts or hostile services");
   app.add_option("--board", boardPath, "the board scene the cost table counts")->capture_default_str();
   try {
     app.parse(argc, argv);
@@ -260,7 +264,7 @@ int main(int argc, char** argv) {
     std::cerr << error << "\n";
     return 2;
   }
-  EmulatedBackend image(std::move(*mz));
+  EmulatedBackend image(std::move(*mz), lenient ? emulated::Strictness{false, false, 0} : emulated::Strictness{});
   if (costs) return PrintCosts(image, boardPath, baselinePath, update);
   if (sequences != 0) return CompareRandom(hosted, image, seed, sequences, options);
   TwinBackend twin(hosted, image);

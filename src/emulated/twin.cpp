@@ -120,6 +120,7 @@ CallOutcome TwinBackend::Compared(ResultKind result, const CallOutcome& x, const
                                   const std::vector<sim::HostCell>& outCells) {
   CallOutcome r = x;
   r.instructions = y.instructions;
+  r.stackUse = y.stackUse;
   if (!x.ok || !y.ok) {
     if (x.ok != y.ok)
       r.error = std::string("only the ") + (x.ok ? "image" : "hosted build") +

@@ -40,6 +40,9 @@ struct CallOutcome {
   uint16_t ax = 0;
   uint16_t dx = 0;
   std::optional<uint64_t> instructions;  // what the image executed, where a backend counts them
+  // The deepest use of the image's private stack in bytes, an interrupt's frame at the deepest
+  // point included, where a backend measures it.
+  std::optional<uint16_t> stackUse;
 };
 
 // The adapter's registers as last written, and the driver's activity on it.

@@ -68,6 +68,7 @@ Json Calls(const RunResult& run, const std::vector<CallActivity>& activity) {
     j["dx"] = c.dx;
     j["result"] = Result(c);
     if (c.instructions) j["instructions"] = *c.instructions;
+    if (c.stackUse) j["stackUse"] = *c.stackUse;
     if (i < activity.size()) {
       j["pixelsChanged"] = activity[i].pixelsChanged;
       j["bankWrites"] = activity[i].bankWrites;

@@ -115,6 +115,7 @@ class Runner {
     call.ax = r.ax;
     call.dx = r.dx;
     call.instructions = r.instructions;
+    call.stackUse = r.stackUse;
     call.loadRecord = view;
     Record(std::move(call));
   }
@@ -136,6 +137,7 @@ class Runner {
     call.ax = r.ax;
     call.dx = r.dx;
     call.instructions = r.instructions;
+    call.stackUse = r.stackUse;
     for (size_t i = 0; i < s.args.size(); ++i) {
       if (s.args[i].form != ArgForm::Out) continue;
       OutCell cell{spec.args[i].name, spec.args[i].kind, {}};

@@ -35,6 +35,7 @@ struct CallRecord {
   int slot = -1;  // -1 for DriverInit
   uint16_t ax = 0, dx = 0;
   std::optional<uint64_t> instructions;
+  std::optional<uint16_t> stackUse;
   std::vector<OutCell> outs;
   std::optional<LoadRecordView> loadRecord;  // DriverInit only
 };

@@ -48,6 +48,9 @@ TEST(RunImage, WritesWhatTheHostedRunWritesAndCountsInstructions) {
   for (size_t i = 0; i < calls.size(); ++i) {
     EXPECT_GT(calls[i]["instructions"].get<uint64_t>(), 0u) << i;
     EXPECT_FALSE(reports[0]["calls"][i].contains("instructions"));
+    // Every call runs on the private stack, a timer interrupt's frame below its deepest point.
+    EXPECT_GT(calls[i].value("stackUse", 0), 256) << i;
+    EXPECT_FALSE(reports[0]["calls"][i].contains("stackUse"));
     if (i > 0) {
       EXPECT_EQ(calls[i]["out"], reports[0]["calls"][i]["out"]) << i;
     }
