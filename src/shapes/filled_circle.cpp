@@ -111,6 +111,51 @@ PassSpans DiscPasses(int16_t cy, int16_t r, const DrawableRows& d) {
   return spans;
 }
 
+int32_t Mod(int32_t a, int32_t z) {
+  const int32_t m = a % z;
+  return m < 0 ? m + z : m;
+}
+
+// At a zoom the ZoomTable was built for, world row w lies on screen row (w - ymin) div z, and
+// of the z rows of a screen row a pair draws only the one nearest the centre: a row below the
+// centre when it is the first of its screen row (or the centre row), a row above it when it is
+// the last (or the window's last row). The next pass from x whose pair (cy + x, cy - x) or
+// whose lowering step's pair (cy + y, cy - y) holds such a row in the window: about one pass
+// in z.
+struct ZoomedDiscPasses {
+  int16_t r;
+  int32_t cy, ymin, ymax, z;
+
+  int32_t operator()(int32_t x, int32_t y) const {
+    int32_t best = INT32_MAX;
+    // Rows below the centre: cy + x' at the top of its screen row, or the centre row itself.
+    int32_t lo = Max32(x, ymin - cy);
+    if (lo <= 0 && x <= 0 && cy <= ymax) return x;  // the centre row, drawn from pass 0
+    lo = Max32(lo, 1);
+    int32_t at = lo + Mod(ymin - cy - lo, z);
+    if (at <= ymax - cy) best = at;
+    // Rows above: cy - x' at the bottom of its screen row, or the window's last row.
+    lo = Max32(Max32(x, 1), cy - ymax);
+    at = lo == cy - ymax ? lo : lo + Mod(cy + 1 - ymin - lo, z);
+    if (at <= cy - ymin && at < best) best = at;
+    // The steps that lower y from such a row: the largest y' <= y of either kind.
+    int32_t yLow = -1;
+    const int32_t belowTop = Min32(y, ymax - cy);
+    const int32_t yb = belowTop - Mod(belowTop - (ymin - cy), z);
+    if (belowTop >= ymin - cy && yb >= ymin - cy) yLow = yb;
+    const int32_t aboveTop = Min32(y, cy - ymin);
+    if (aboveTop >= cy - ymax) {
+      const int32_t ya = aboveTop - Mod(aboveTop - (cy + 1 - ymin), z);
+      yLow = Max32(yLow, ya >= cy - ymax ? ya : cy - ymax);
+    }
+    if (yLow >= 1) {
+      const int32_t lowering = LastPassWithYAtLeast(r, yLow);
+      if (lowering >= x && lowering < best) best = lowering;
+    }
+    return best;
+  }
+};
+
 }  // namespace
 
 void FillCircle(int16_t cx, int16_t cy, int16_t r) {
@@ -129,6 +174,15 @@ void FillCircle(int16_t cx, int16_t cy, int16_t r) {
   const bool onScreen = state.zoom != 1 || (state.originY + (top - ymin) >= 0 &&
                                            state.originY + (bottom - ymin) < kScreenHeight);
   const bool wraps = top < INT16_MIN || bottom > INT16_MAX;
+  // At a zoom the table was built for, a disc of more rows than the screen has walks about
+  // one pass in z: those of the rows each screen row draws.
+  if (!wraps && state.zoom != 1 && r > kScreenHeight && ZoomTableBuiltFor(int32_t{state.clipYMax} - ymin)) {
+    MidpointPassesFrom(
+        r, ZoomedDiscPasses{r, cy, ymin, state.clipYMax, state.zoom},
+        [cx, cy](int16_t x, int16_t y) { DrawRowPair(cx, cy, x, y); },
+        [cx, cy](int16_t x, int16_t y) { DrawRowPair(cx, cy, y, x); });
+    return;
+  }
   if (wraps || (top >= ymin && bottom <= state.clipYMax && onScreen)) {
     MidpointPasses(
         r, [cx, cy](int16_t x, int16_t y) { DrawRowPair(cx, cy, x, y); },

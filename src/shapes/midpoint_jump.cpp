@@ -26,16 +26,15 @@ uint32_t Square(int32_t v) { return static_cast<uint32_t>(v) * static_cast<uint3
 // n up to 32767².
 int32_t LargestYBelow(uint32_t n) { return static_cast<int32_t>((FloorSqrt(4 * n - 3) + 1) / 2); }
 
-// The last pass whose y is at least yMin (y(x) >= yMin exactly when x² < r² - yMin(yMin - 1)):
-// -1 if none, INT32_MAX for a yMin no pass goes below.
+}  // namespace
+
+// y(x) >= yMin exactly when x² < r² - yMin(yMin - 1).
 int32_t LastPassWithYAtLeast(int16_t r, int32_t yMin) {
   if (yMin <= 1) return INT32_MAX;
   if (yMin > r) return -1;
   const uint32_t below = Square(r) - static_cast<uint32_t>(yMin) * static_cast<uint32_t>(yMin - 1);
   return static_cast<int32_t>(FloorSqrt(below - 1));
 }
-
-}  // namespace
 
 MidpointPass MidpointPassAt(int16_t r, int32_t x) {
   const int32_t y = LargestYBelow(Square(r) - Square(x));

@@ -39,18 +39,19 @@ class PassSpans {
   int count_ = 0;
 };
 
-// The recurrence of MidpointPasses (filled_circle.h), leaving out the passes outside `spans`:
-// pass(x, y) and lowering(x, y) run exactly as there for every pass within them, and the
-// last passes always run.
-template <typename Pass, typename Lowering>
-void MidpointPassesWithin(int16_t r, const PassSpans& spans, Pass&& pass, Lowering&& lowering) {
+// The recurrence of MidpointPasses (filled_circle.h), leaving out passes that cannot draw:
+// next(x, y), at the pass (x, y), gives the first pass from x on whose work may draw
+// (INT32_MAX for none). pass(x, y) and lowering(x, y) run exactly as there for every pass
+// next names, and the last passes always run.
+template <typename Next, typename Pass, typename Lowering>
+void MidpointPassesFrom(int16_t r, Next&& next, Pass&& pass, Lowering&& lowering) {
   MidpointPass m{0, r, 1 - int32_t{r}, 1, 1 - 2 * int32_t{r}};
   const int32_t lastJump = LastJumpPass(r);
-  int i = 0;
   for (;;) {
-    while (i < spans.count() && spans[i].to < m.x) ++i;
-    const int32_t next = i < spans.count() ? spans[i].from : INT32_MAX;
-    if (next > m.x && m.x < lastJump) m = MidpointPassAt(r, next < lastJump ? next : lastJump);
+    if (m.x < lastJump) {
+      const int32_t to = next(m.x, m.y);
+      if (to > m.x) m = MidpointPassAt(r, to < lastJump ? to : lastJump);
+    }
     pass(static_cast<int16_t>(m.x), static_cast<int16_t>(m.y));
     m.e += 2;
     if (m.d < 0) {
@@ -68,5 +69,21 @@ void MidpointPassesWithin(int16_t r, const PassSpans& spans, Pass&& pass, Loweri
     return;
   }
 }
+
+// The same, running the passes within `spans`.
+template <typename Pass, typename Lowering>
+void MidpointPassesWithin(int16_t r, const PassSpans& spans, Pass&& pass, Lowering&& lowering) {
+  int i = 0;
+  MidpointPassesFrom(
+      r,
+      [&](int32_t x, int32_t) {
+        while (i < spans.count() && spans[i].to < x) ++i;
+        return i < spans.count() ? (spans[i].from > x ? spans[i].from : x) : INT32_MAX;
+      },
+      pass, lowering);
+}
+
+// The last pass whose y is at least yMin: -1 if none, INT32_MAX for a yMin no pass goes below.
+int32_t LastPassWithYAtLeast(int16_t r, int32_t yMin);
 
 }  // namespace gm720

@@ -77,13 +77,18 @@ uint16_t ZoomLookup(uint16_t v) {
   return platform::FarRead16(ZoomEntry(index));
 }
 
+bool ZoomTableBuiltFor(int32_t lastOffset) {
+  const uint16_t z = state.zoom;
+  return z != 1 && HaveZoomTable() && z == state.builtZoom && lastOffset < int32_t{ZoomTableSteps(z)} * z;
+}
+
 OffsetRange OffsetsOnScreenRows(int32_t from, int32_t to) {
   const int32_t originY = state.originY;
   const uint16_t z = state.zoom;
   const bool table = z != 1 && HaveZoomTable();
   // Offsets the last SetZoom built map to v div z, which rises with v: the rows whose
   // quotient lands on the screen follow from the origin alone.
-  if (table && z == state.builtZoom && to < int32_t{ZoomTableSteps(z)} * z) {
+  if (ZoomTableBuiltFor(to)) {
     const int32_t qlo = Max32(0, -originY), qhi = Min32(ZoomTableSteps(z) - 1, kScreenHeight - 1 - originY);
     OffsetRange r{Max32(from, qlo * z), Min32(to, qhi * z + z - 1)};
     if (r.first > r.last) r = OffsetRange{from, from - 1};

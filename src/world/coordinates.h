@@ -17,6 +17,10 @@ uint16_t ZoomTableSteps(uint16_t z);
 // v at zoom 1, ZoomTable[v] otherwise: the screen offset of world offset v.
 uint16_t ZoomLookup(uint16_t v);
 
+// True when ZoomLookup(v) is v div zoom for every v from 0 to lastOffset: a zoom other than 1
+// whose table the last SetZoom built that far.
+bool ZoomTableBuiltFor(int32_t lastOffset);
+
 // The first and the last world offset v from `from` to `to` (0 <= from <= to <= 65535) whose
 // screen row, originY + ZoomLookup(v) in 16 bits as MapToScreen adds them, lies on the screen:
 // no row of the window outside them can be drawn. first > last when none is.
