@@ -16,7 +16,10 @@
 #include "host/hosted_backend.h"
 #include "host/message_text.h"
 #include "host/picture.h"
+#include "host/report.h"
 #include "host/run_command.h"
+#include "host/runner.h"
+#include "host/script.h"
 
 namespace gm720::board {
 
@@ -141,10 +144,21 @@ int BoardCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
     own = std::make_unique<host::HostedBackend>();
     backend = own.get();
   }
-  host::RunRequest run;
-  run.script = output.empty() || output == "-" ? gerber + ".calls" : output;
-  run.png = png;
-  return host::RunScriptCommand(run, conversion.script, *backend, out, err);
+  // The run needs only the screen it leaves: none of gm720 run's accounting of each call.
+  const std::string name = output.empty() || output == "-" ? gerber + ".calls" : output;
+  const host::RunResult run = host::RunScriptUntilError(host::ParseScript(conversion.script, name), *backend);
+  if (run.error) {
+    err << run.error->what() << "\n";
+    return host::kExitScript;
+  }
+  for (const host::Violation& v : run.violations) err << name << ":" << v.line << ": " << host::ViolationText(v) << "\n";
+  const std::vector<uint8_t> picture = host::EncodePng(host::DecodeScreen(backend->VideoMemory()), {});
+  if (const std::string problem = host::WriteFileBytes(png, picture, &out); !problem.empty()) {
+    err << "gm720 board: " << problem << "\n";
+    return host::kExitUsage;
+  }
+  err << name << ": " << conversion.counts.calls << " calls, " << run.violations.size() << " violations\n";
+  return run.violations.empty() ? host::kExitOk : host::kExitViolations;
 }
 
 }  // namespace gm720::board

@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "host/command.h"
 #include "host/run_command.h"
 
 namespace gm720::board {
@@ -47,7 +48,11 @@ TEST_F(BoardCommandTest, WritesTheScriptAndThePicture) {
   EXPECT_NE(o.out.find("DrawOblong 100 300 2 2 1"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("EraseRect"), std::string::npos);
   EXPECT_NE(o.err.find("0 violations"), std::string::npos) << o.err;
-  EXPECT_TRUE(std::filesystem::file_size(png) > 0);
+  // The picture is the screen the script draws when gm720 run runs it.
+  const std::string script = Write("b.calls", o.out);
+  const char* run[] = {"gm720", "run", script.c_str(), "--expect", png.c_str(), "-q"};
+  std::ostringstream out, err;
+  EXPECT_EQ(host::RunCommand(6, run, out, err), host::kExitOk) << err.str();
 }
 
 TEST_F(BoardCommandTest, RefusesWhatItCannotRead) {
