@@ -70,16 +70,20 @@ int CompareScript(TwinBackend& twin, const std::string& path) {
   return run.error || !run.violations.empty() ? 1 : 0;
 }
 
-// The image installed beside this tool (GM720_INSTALLED_IMAGE, relative to its own folder)
-// when there is one, else the one this build linked.
-std::string DefaultImagePath() {
+// Where the tool's data lie (GM720.DRV, the cost baseline, the examples): share/gm720 under
+// its install prefix, GM720_DATA_FROM_BIN from its own folder; in a build tree, the
+// share/gm720 beside it that configuring links to the build's image and the sources. Found
+// from the running program, so that an installed copy never reads a build tree, and a
+// missing one is named where it should be.
+std::filesystem::path DataDir() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    const std::filesystem::path installed = (self.parent_path() / GM720_INSTALLED_IMAGE).lexically_normal();
-    if (std::filesystem::is_regular_file(installed, error)) return installed.string();
-  }
-  return GM720_IMAGE_FILE;
+  const std::filesystem::path bin = error ? std::filesystem::path(".") : self.parent_path();
+  const std::filesystem::path installed = (bin / GM720_DATA_FROM_BIN).lexically_normal();
+  const std::filesystem::path built = bin / "share" / "gm720";
+  if (!std::filesystem::is_directory(installed, error) && std::filesystem::is_directory(built, error))
+    return built;
+  return installed;
 }
 
 // "1 min 05 s", "12 s".
@@ -165,8 +169,12 @@ int PrintCosts(EmulatedBackend& image, const std::string& boardPath, const std::
   } catch (const ScriptError& e) {
     return std::cerr << e.what() << "\n", 1;
   }
+  // The baseline must be there to compare with; --update writes it afresh.
   std::string error;
-  const std::optional<std::vector<CostRow>> kept = ParseCostTable(ReadFile(baselinePath, ok), error);
+  const std::string baseline = ReadFile(baselinePath, ok);
+  if (!ok && !update) return std::cerr << "cannot read " << baselinePath << "\n", 2;
+  const std::optional<std::vector<CostRow>> kept = ParseCostTable(baseline, error);
+  if (!kept && !update) return std::cerr << baselinePath << ": " << error << "\n", 2;
   std::printf("%-48s %12s %9s %12s %8s\n", "workload", "instructions", "per byte", "baseline", "change");
   for (const CostRow& m : measured) {
     std::printf("%-48s %12llu", m.name.c_str(), static_cast<unsigned long long>(m.instructions));
@@ -193,12 +201,13 @@ int main(int argc, char** argv) {
   CLI::App app{"Runs call scripts or seeded call sequences on the hosted build and the image, call for call"};
   app.name("gm720-image-compare");
   app.set_version_flag("--version", "gm720-image-compare " + std::string(Version()));
-  std::string imagePath = DefaultImagePath();
+  const std::filesystem::path data = DataDir();
+  std::string imagePath = data / "GM720.DRV";
   std::vector<std::string> scripts;
   uint32_t sequences = 0, seed = 1;
   bool checksum = false, trace = false, costs = false, update = false, lenient = false;
-  std::string baselinePath = std::string(GM720_SOURCE_DIR) + "/bench/image_costs.txt";
-  std::string boardPath = std::string(GM720_SOURCE_DIR) + "/examples/board.calls";
+  std::string baselinePath = data / "GM720.costs";
+  std::string boardPath = data / "examples" / "board.calls";
   SequenceOptions options;
   app.add_option("scripts", scripts, "call scripts to run on both builds");
   app.add_option("--image", imagePath, "the DOS image to compare")->capture_default_str();

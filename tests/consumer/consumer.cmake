@@ -3,7 +3,7 @@
 #   install           cmake --install BUILD into PREFIX, afresh
 #   find_package      the README's ```cmake and ```cpp blocks built against PREFIX and run
 #   pkg_config        the README's program compiled by the README's g++ line (pkg-config gm720) and run
-#   installed_tools   gm720 --version, gm720-image-compare on its installed GM720.DRV, the man page
+#   installed_tools   gm720 --version, gm720-image-compare on its installed data, the man pages
 #   add_subdirectory  the README's program with gm720 as a subdirectory (tests/consumer/subdirectory)
 
 function(run)
@@ -70,7 +70,8 @@ endif()
 if(MODE STREQUAL "install")
   file(REMOVE_RECURSE ${PREFIX})
   run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX})
-  foreach(file IN ITEMS bin/gm720 bin/gm720-image-compare share/gm720/GM720.DRV share/gm720/examples/demo.calls share/man/man1/gm720.1
+  foreach(file IN ITEMS bin/gm720 bin/gm720-image-compare share/gm720/GM720.DRV share/gm720/examples/demo.calls share/gm720/examples/board.calls
+                        share/gm720/GM720.costs share/man/man1/gm720.1 share/man/man1/gm720-image-compare.1
                         ${LIBDIR}/libgm720_core.a ${LIBDIR}/libgm720_host.a ${LIBDIR}/pkgconfig/gm720.pc
                         ${LIBDIR}/cmake/gm720/gm720Config.cmake include/gm720/host/runner.h
                         include/gm720/entries/entry_table.h include/gm720/platform/hosted/machine.h)
@@ -120,12 +121,33 @@ elseif(MODE STREQUAL "installed_tools")
   if(status EQUAL 0 OR NOT out MATCHES "${dir}/share/gm720/GM720.DRV")
     message(FATAL_ERROR "gm720-image-compare did not read the GM720.DRV installed beside it (${status}):\n${out}")
   endif()
+  # The installed tree moved elsewhere: the tool's defaults, and the cost baseline it reads,
+  # are the ones under the prefix it now lies in, never this build's or the sources'.
+  set(moved ${WORK}/moved_prefix)
+  file(REMOVE_RECURSE ${moved})
+  file(COPY ${PREFIX}/bin ${PREFIX}/share DESTINATION ${moved})
+  run(${moved}/bin/gm720-image-compare --help)
+  foreach(default IN ITEMS "--image TEXT=${moved}/share/gm720/GM720.DRV"
+                           "--baseline TEXT=${moved}/share/gm720/GM720.costs"
+                           "--board TEXT=${moved}/share/gm720/examples/board.calls")
+    string(FIND "${out}" "${default}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "gm720-image-compare --help, installed in ${moved}, does not say ${default}:\n${out}")
+    endif()
+  endforeach()
+  file(WRITE ${moved}/share/gm720/GM720.costs "board scene (examples/board.calls) 1\n")
+  run(${moved}/bin/gm720-image-compare --costs)
+  if(NOT out MATCHES "\nboard scene \\(examples/board.calls\\) +[0-9]+ +1 ")
+    message(FATAL_ERROR "gm720-image-compare --costs did not read the baseline installed beside it:\n${out}")
+  endif()
   set(ENV{MANPATH} ${PREFIX}/share/man)
   set(ENV{MANWIDTH} 80)
-  run(man gm720)
-  if(NOT out MATCHES "EXIT STATUS")
-    message(FATAL_ERROR "man gm720 from the installed tree:\n${out}")
-  endif()
+  foreach(page IN ITEMS gm720 gm720-image-compare)
+    run(man ${page})
+    if(NOT out MATCHES "EXIT STATUS")
+      message(FATAL_ERROR "man ${page} from the installed tree:\n${out}")
+    endif()
+  endforeach()
 
 elseif(MODE STREQUAL "add_subdirectory")
   set(dir ${WORK}/add_subdirectory)
