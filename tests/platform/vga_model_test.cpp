@@ -5,6 +5,8 @@
 
 #include <array>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "platform/hosted/machine.h"
 #include "platform/platform.h"
@@ -273,6 +275,24 @@ TEST_F(VgaInMachineTest, PortsAndWindowReachTheVgaOnlyWhenItIsThere) {
   EXPECT_EQ(pc.vga.Plane(2)[0x10], 0x00);
   EXPECT_EQ(pc.adapter.Bank(0)[0x10], 0x00);
   EXPECT_EQ(platform::FarRead8(FarPtr{0x0010, 0xA000}), 0xC3);
+}
+
+// Powered on again, with a VGA or without, the simulated PC starts from clear planes.
+TEST_F(VgaInMachineTest, PowerOnClearsWhatTheWindowWrote) {
+  using platform::Port;
+  for (Display d : {Display::Vga, Display::GraphicsMaster}) {
+    pc.PowerOn(MachineOptions{.display = Display::Vga});
+    for (auto [index, data, r, v] : {std::tuple{Port::VgaGraphicsIndex, Port::VgaGraphicsData, 6, 0x05},
+                                     std::tuple{Port::VgaGraphicsIndex, Port::VgaGraphicsData, 8, 0xFF},
+                                     std::tuple{Port::VgaSequencerIndex, Port::VgaSequencerData, 2, 0x0F}}) {
+      platform::PortWrite(index, static_cast<uint8_t>(r));
+      platform::PortWrite(data, static_cast<uint8_t>(v));
+    }
+    platform::FarWrite8(FarPtr{0x0010, 0xA000}, 0xC3);
+    ASSERT_EQ(std::as_const(pc.vga).Plane(3)[0x10], 0xC3);
+    pc.PowerOn(MachineOptions{.display = d});
+    EXPECT_EQ(std::as_const(pc.vga).Plane(3)[0x10], 0x00);
+  }
 }
 
 // While the VGA shows no graphics picture, every write of the driver's to its window lies

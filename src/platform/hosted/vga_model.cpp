@@ -98,7 +98,8 @@ uint16_t PlaneOffset(const Walk& w, int y, int c) {
 
 void VgaModel::PowerOn() {
   regs_ = VgaRegisters{};
-  std::memset(planes_, 0, sizeof planes_);
+  if (!planesClear_) std::memset(planes_, 0, sizeof planes_);
+  planesClear_ = true;
   displayedStale_ = true;
 }
 
@@ -241,6 +242,7 @@ uint8_t VgaModel::ReadWindow(uint16_t offset) {
 
 void VgaModel::WriteWindow(uint16_t offset, uint8_t value) {
   if (!WindowAtA000()) return;
+  planesClear_ = false;
   const VgaRegisters& r = regs_;
   const uint8_t* gc = r.graphics;
   const uint8_t writeMode = gc[GcMode] & 0x03;

@@ -26,8 +26,8 @@
 // Every read of the window loads the four latches from the four planes; writes combine the
 // latches, the written byte and the registers as the write mode says. The window is modelled
 // for planar memory (chain 4, odd/even and the miscellaneous output's memory enable are kept
-// in their registers but do not change how the window reaches the planes), and the picture is decoded for the planar 16-colour
-// graphics modes: pixel panning, the line compare's split and the preset row scan are not
+// in their registers but do not change how the window reaches the planes), and the picture is decoded for the
+// planar 16-colour graphics modes: pixel panning, the line compare's split and the preset row scan are not
 // modelled, since no mode of the driver's uses them.
 #include <bitset>
 #include <cstdint>
@@ -118,7 +118,10 @@ class VgaModel {
   VgaPicture Decode() const;
 
   const VgaRegisters& Registers() const { return regs_; }
-  uint8_t* Plane(int p) { return planes_[p]; }
+  uint8_t* Plane(int p) {
+    planesClear_ = false;
+    return planes_[p];
+  }
   const uint8_t* Plane(int p) const { return planes_[p]; }
 
  private:
@@ -135,6 +138,9 @@ class VgaModel {
   // The plane offsets the picture shows, found again after a register that moves them changes.
   std::bitset<kPlaneBytes> displayed_;
   bool displayedStale_ = true;
+  // True while the planes hold only zeros: a simulated PC without a VGA powers on without
+  // clearing a quarter megabyte it never used.
+  bool planesClear_ = true;
 };
 
 }  // namespace gm720::sim
