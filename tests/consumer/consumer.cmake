@@ -70,7 +70,8 @@ endif()
 if(MODE STREQUAL "install")
   file(REMOVE_RECURSE ${PREFIX})
   run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX})
-  foreach(file IN ITEMS bin/gm720 bin/gm720-image-compare share/gm720/GM720.DRV share/gm720/examples/demo.calls share/gm720/examples/board.calls
+  foreach(file IN ITEMS bin/gm720 bin/gm720-image-compare ${LIBDIR}/gm720/gm720-emulated.so share/gm720/GM720.DRV
+                        share/gm720/examples/demo.calls share/gm720/examples/board.calls
                         share/gm720/GM720.costs share/man/man1/gm720.1 share/man/man1/gm720-image-compare.1
                         ${LIBDIR}/libgm720_core.a ${LIBDIR}/libgm720_host.a ${LIBDIR}/pkgconfig/gm720.pc
                         ${LIBDIR}/cmake/gm720/gm720Config.cmake include/gm720/host/runner.h
@@ -111,6 +112,8 @@ elseif(MODE STREQUAL "installed_tools")
     message(FATAL_ERROR "gm720 --version says ${out}, the project is ${VERSION}")
   endif()
   run(${PREFIX}/bin/gm720-image-compare ${SOURCE}/examples/hello.calls)
+  # The installed command finds its emulated PC where it was installed.
+  run(${PREFIX}/bin/gm720 run ${SOURCE}/examples/hello.calls --image ${PREFIX}/share/gm720/GM720.DRV -q)
   # Its image is the one beside it: a tool whose installed GM720.DRV is not one fails on it.
   set(dir ${WORK}/broken_image)
   file(REMOVE_RECURSE ${dir})

@@ -88,7 +88,7 @@ class AdapterModel {
   uint64_t bankRegisterWrites = 0;
 
  private:
-  uint8_t banks_[2][kBankBytes] = {};
+  uint8_t banks_[2][kBankBytes];  // cleared by PowerOn, not by the constructor
   uint8_t* window_ = banks_[0];
 };
 

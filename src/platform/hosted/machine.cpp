@@ -6,7 +6,7 @@
 
 namespace gm720::sim {
 
-Machine theMachine;
+Machine theMachine{Machine::InStaticStorage{}};
 
 std::string Hex(uint32_t v, int digits) {
   char text[16];

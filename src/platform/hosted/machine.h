@@ -69,8 +69,10 @@ struct HostCell {
 };
 
 class Machine {
-  // First, so that it exists before the DOS view of it is made.
-  uint8_t memory_[0x100000] = {};
+  // First, so that it exists before the DOS view of it is made. Not cleared by the
+  // constructor: PowerOn clears it, unless it is known to hold the zeros that static storage
+  // starts with (a megabyte cleared at every start of a program would cost more than a run).
+  uint8_t memory_[0x100000];
 
  public:
   static constexpr uint32_t kMemoryBytes = 0x100000;
@@ -87,7 +89,10 @@ class Machine {
     bool Holds(uint32_t linear, uint32_t bytes) const { return linear >= start && linear + bytes <= end; }
   };
 
-  Machine() : dos(memory_) {}
+  Machine() : dos(&memory_[0]) {}
+  // A machine in static storage, whose memory the program starts with as zeros.
+  struct InStaticStorage {};
+  explicit Machine(InStaticStorage) : dos(&memory_[0]), memoryClear_(true) {}
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -258,7 +263,7 @@ class Machine {
   // True while memory holds only the zeros it was made with, so that the first power-on has
   // nothing to clear. Whatever may write memory ends it for good: Poke and Memory(), the
   // checked writes, and anything that opens a cell or block to the unchecked ones.
-  bool memoryClear_ = true;
+  bool memoryClear_ = false;
   std::vector<HostCell> writable_;
   std::vector<BlockInfo> blocks_;  // the chain as last walked, for the access rules
   // The cell or block that last held a whole run, tried first; emptied when the rules change.
