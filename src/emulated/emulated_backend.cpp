@@ -72,6 +72,11 @@ NewViolations EmulatedBackend::TakeViolations() {
 }
 
 std::vector<uint8_t> EmulatedBackend::VideoMemory() const { return BothBanks(pc_.Machine()); }
+bool EmulatedBackend::TakeWrittenVideo(std::vector<uint16_t>& blocks) const {
+  pc_.Machine().adapter.TakeWritten(blocks);
+  return true;
+}
+const uint8_t* EmulatedBackend::VideoBank(int bank) const { return pc_.Machine().adapter.Bank(bank); }
 
 const sim::PortLog& EmulatedBackend::PortLog() const { return pc_.Machine().adapter.portLog; }
 

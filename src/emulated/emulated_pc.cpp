@@ -73,10 +73,10 @@ struct Hooks {
       pc.StopWith("OUT of " + std::to_string(size) + " bytes to port " + Hex(port, 4));
       return;
     }
-    uint8_t* const before = m.adapter.Window();
+    const int before = m.adapter.WindowBank();
     m.adapter.WritePort(static_cast<uint16_t>(port), static_cast<uint8_t>(value));
-    if (m.adapter.Window() != before) {
-      std::memcpy(before, m.Memory() + kWindow, sim::AdapterModel::kBankBytes);
+    if (m.adapter.WindowBank() != before) {
+      m.adapter.StoreBank(before, m.Memory() + kWindow);
       std::memcpy(m.Memory() + kWindow, m.adapter.Window(), sim::AdapterModel::kBankBytes);
     }
   }
@@ -251,7 +251,7 @@ void EmulatedPc::AddWriteHook(uint32_t first, uint32_t last) {
 
 // What the image wrote into the window goes back to the bank it shows.
 void EmulatedPc::SyncWindow() {
-  std::memcpy(machine_->adapter.Window(), machine_->Memory() + kWindow, sim::AdapterModel::kBankBytes);
+  machine_->adapter.StoreBank(machine_->adapter.WindowBank(), machine_->Memory() + kWindow);
 }
 
 void EmulatedPc::StopWith(const std::string& why) {

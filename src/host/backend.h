@@ -162,6 +162,11 @@ class Backend {
   // --- what the driver left -----------------------------------------------------------------
   // The 131072 bytes of video memory: bank 0x00, then bank 0x40.
   virtual std::vector<uint8_t> VideoMemory() const = 0;
+  // What was written without a copy of both banks: the blocks of video memory written since
+  // the last take (sim::AdapterModel's blocks of 64 bytes, bank 0x00's and then bank 0x40's),
+  // and the banks to read them in. A PC that keeps no such record gives false and null.
+  virtual bool TakeWrittenVideo(std::vector<uint16_t>&) const { return false; }
+  virtual const uint8_t* VideoBank(int) const { return nullptr; }
   virtual const sim::PortLog& PortLog() const = 0;
   virtual AdapterSnapshot Adapter() const = 0;
   virtual BiosSnapshot Bios() const = 0;

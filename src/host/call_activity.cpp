@@ -1,5 +1,6 @@
 #include "host/call_activity.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <cstdio>
@@ -7,28 +8,52 @@
 
 namespace gm720::host {
 
-uint32_t PixelsChanged(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
-  // Each bank holds two halves of 32 KB, and each half 100 displayed rows of 180 bytes:
-  // compared eight bytes at a time, most of them alike after a call.
-  constexpr size_t kHalf = 0x8000, kDisplayed = 100 * 180;
-  static_assert(kDisplayed % 8 == 0);
+namespace {
+
+constexpr size_t kHalf = 0x8000, kDisplayed = 100 * 180;  // each half of a bank: 100 rows of 180 bytes
+static_assert(kDisplayed % 8 == 0);
+
+// Pixels that differ between `n` bytes at `a` and at `b` (n a multiple of 8), compared eight
+// bytes at a time, two bits a pixel.
+uint32_t PixelsDiffering(const uint8_t* a, const uint8_t* b, size_t n) {
   uint32_t changed = 0;
-  for (size_t half = 0; half < 4; ++half)
-    for (size_t i = half * kHalf; i < half * kHalf + kDisplayed; i += 8) {
-      uint64_t a, b;
-      std::memcpy(&a, before.data() + i, 8);
-      std::memcpy(&b, after.data() + i, 8);
-      const uint64_t x = a ^ b;
-      if (x != 0) changed += static_cast<uint32_t>(std::popcount((x | x >> 1) & 0x5555555555555555u));  // two bits a pixel
-    }
+  for (size_t i = 0; i < n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    const uint64_t d = x ^ y;
+    if (d != 0) changed += static_cast<uint32_t>(std::popcount((d | d >> 1) & 0x5555555555555555u));
+  }
+  return changed;
+}
+
+}  // namespace
+
+uint32_t PixelsChanged(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+  uint32_t changed = 0;
+  for (size_t half = 0; half < 4; ++half) changed += PixelsDiffering(&before[half * kHalf], &after[half * kHalf], kDisplayed);
   return changed;
 }
 
 void CallWatch::operator()(const CallRecord& call, const Backend& backend) {
-  std::vector<uint8_t> video = backend.VideoMemory();
-  const AdapterSnapshot adapter = backend.Adapter();
   CallActivity a;
-  a.pixelsChanged = PixelsChanged(video_, video);
+  // Where the PC keeps what was written, only the blocks written are compared and copied, so
+  // that a call costs what it drew; otherwise both banks are.
+  const uint8_t* banks[2] = {backend.VideoBank(0), backend.VideoBank(1)};
+  if (banks[0] != nullptr && banks[1] != nullptr && backend.TakeWrittenVideo(written_)) {
+    constexpr size_t kBlock = sim::AdapterModel::kBlockBytes;
+    for (uint16_t block : written_) {
+      const size_t at = size_t{block} * kBlock, inHalf = at % kHalf;
+      const uint8_t* now = banks[at / sim::AdapterModel::kBankBytes] + at % sim::AdapterModel::kBankBytes;
+      if (inHalf < kDisplayed) a.pixelsChanged += PixelsDiffering(&video_[at], now, std::min(kBlock, kDisplayed - inHalf));
+      std::memcpy(&video_[at], now, kBlock);
+    }
+  } else {
+    std::vector<uint8_t> video = backend.VideoMemory();
+    a.pixelsChanged = PixelsChanged(video_, video);
+    video_ = std::move(video);
+  }
+  const AdapterSnapshot adapter = backend.Adapter();
   a.bankWrites = adapter.bankRegisterWrites - bankWrites_;
   a.portLogEnd = backend.PortLog().size();
   activity_.push_back(a);
@@ -39,9 +64,8 @@ void CallWatch::operator()(const CallRecord& call, const Backend& backend) {
     lastFramed_ = scriptCalls_ % frames_.every == 0;
     lastLine_ = call.line;
     lastEntry_ = call.entry;
-    if (lastFramed_) WriteFrame(call, video);
+    if (lastFramed_) WriteFrame(call, video_);
   }
-  video_ = std::move(video);
 }
 
 std::string CallWatch::Finish(const Backend& backend) {

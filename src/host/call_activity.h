@@ -49,6 +49,7 @@ class CallWatch {
   FrameOptions frames_;
   std::vector<CallActivity> activity_;
   std::vector<uint8_t> video_ = std::vector<uint8_t>(0x20000);  // as the power-on left it
+  std::vector<uint16_t> written_;                                // the blocks the last call wrote
   uint64_t bankWrites_ = 0;
   int scriptCalls_ = 0;
   bool lastFramed_ = true;

@@ -109,6 +109,11 @@ NewViolations HostedBackend::TakeViolations() {
 }
 
 std::vector<uint8_t> HostedBackend::VideoMemory() const { return BothBanks(pc()); }
+bool HostedBackend::TakeWrittenVideo(std::vector<uint16_t>& blocks) const {
+  pc().adapter.TakeWritten(blocks);
+  return true;
+}
+const uint8_t* HostedBackend::VideoBank(int bank) const { return pc().adapter.Bank(bank); }
 
 const sim::PortLog& HostedBackend::PortLog() const { return pc().adapter.portLog; }
 

@@ -32,6 +32,8 @@ class HostedBackend : public Backend {
                         const std::vector<sim::HostCell>& writable) override;
   NewViolations TakeViolations() override;
   std::vector<uint8_t> VideoMemory() const override;
+  bool TakeWrittenVideo(std::vector<uint16_t>& blocks) const override;
+  const uint8_t* VideoBank(int bank) const override;
   const sim::PortLog& PortLog() const override;
   AdapterSnapshot Adapter() const override;
   BiosSnapshot Bios() const override;

@@ -86,7 +86,7 @@ int RunScriptCommand(const RunRequest& request, std::string_view text, Backend& 
   if (request.verbosity > 0)
     for (const std::string& w : script.warnings) err << w << "\n";
 
-  // Each call's activity costs a copy and a comparison of video memory; it is gathered only
+  // Each call's activity costs a comparison of the video memory it wrote; it is gathered only
   // for what shows it: the report, the port log's call names, the frames and the summary.
   CallWatch watch(request.frames);
   const bool watched =
@@ -104,7 +104,9 @@ int RunScriptCommand(const RunRequest& request, std::string_view text, Backend& 
     writeFailed = true;
   };
   check(watch.Finish(backend));
-  const Screen screen = DecodeScreen(backend.VideoMemory());
+  // The screen as pixel values, for what needs it.
+  Screen screen;
+  if (!request.png.empty() || !request.pgm.empty() || expected) screen = DecodeScreen(backend.VideoMemory());
   if (!request.png.empty()) {
     const std::vector<uint8_t> png = EncodePng(screen, request.pictures);
     check(png.empty() ? "cannot make the PNG" : WriteFileBytes(request.png, png, &out));

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "emulated/emulated_backend.h"
+#include "host/call_watch_check.h"
 #include "host/harness_support.h"
 #include "host/command.h"
 
@@ -67,6 +68,16 @@ TEST(RunImage, AFileThatIsNoImageIsAUsageError) {
   std::ostringstream out2, err2;
   EXPECT_EQ(RunCommand(5, argv, out2, err2), kExitUsage);
   EXPECT_NE(err2.str().find("no emulated PC"), std::string::npos) << err2.str();
+}
+
+// The image's pixels changed per call come from the blocks the emulated PC found written
+// when it stored the window back into its banks.
+TEST(RunImage, PixelsChangedFromWrittenBlocksAsFromWholeBanks) {
+  std::string error;
+  const std::unique_ptr<Backend> image = LoadEmulatedBackend(GM720_IMAGE_FILE, error);
+  ASSERT_NE(image, nullptr) << error;
+  EXPECT_GT(testing::ExpectWrittenBlocksFindEveryChange(ReadText(GM720_SOURCE_DIR "/examples/demo.calls"), *image), 5);
+  EXPECT_GE(testing::ExpectWrittenBlocksFindEveryChange(testing::kUndoing, *image), 7);
 }
 
 }  // namespace

@@ -16,6 +16,32 @@ void AdapterModel::PowerOn() {
   bankRegisterWrites = 0;
   std::memset(banks_, 0, sizeof banks_);
   window_ = banks_[0];
+  std::memset(written_, 0, sizeof written_);
+  windowWritten_ = written_[0];
+}
+
+void AdapterModel::TakeWritten(std::vector<uint16_t>& blocks) const {
+  blocks.clear();
+  uint8_t* marks = &written_[0][0];
+  // Eight marks at a time: after most calls nearly all are clear.
+  for (uint32_t i = 0; i < 2 * kBankBlocks; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, marks + i, 8);
+    if (eight == 0) continue;
+    for (uint32_t k = i; k < i + 8; ++k)
+      if (marks[k]) blocks.push_back(static_cast<uint16_t>(k));
+    std::memset(marks + i, 0, 8);
+  }
+}
+
+void AdapterModel::StoreBank(int bank, const uint8_t* bytes) {
+  for (uint32_t block = 0; block < kBankBlocks; ++block) {
+    uint8_t* to = banks_[bank] + block * kBlockBytes;
+    const uint8_t* from = bytes + block * kBlockBytes;
+    if (std::memcmp(to, from, kBlockBytes) == 0) continue;
+    std::memcpy(to, from, kBlockBytes);
+    written_[bank][block] = 1;
+  }
 }
 
 void AdapterModel::WritePort(uint16_t port, uint8_t value) {
@@ -32,6 +58,7 @@ void AdapterModel::WritePort(uint16_t port, uint8_t value) {
       bankRegister = value;
       ++bankRegisterWrites;
       window_ = banks_[WindowBank()];
+      windowWritten_ = written_[WindowBank()];
       break;
     default: break;  // not the adapter's: the write goes nowhere, but stays in the log
   }

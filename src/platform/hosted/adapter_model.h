@@ -8,7 +8,9 @@
 //   0x39A bank register: bit 6 chooses the bank in the window at A000 (0 = bank 0x00,
 //         1 = bank 0x40); the other bits are extension bits, kept but without effect here
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace gm720::sim {
 
@@ -77,6 +79,23 @@ class AdapterModel {
   uint8_t* Bank(int i) { return banks_[i]; }
   const uint8_t* Bank(int i) const { return banks_[i]; }
 
+  // Video memory is watched in blocks of 64 bytes, so that what a call wrote is found without
+  // comparing both banks: whatever writes through the window marks the blocks it writes.
+  // Blocks are numbered over bank 0x00 and then bank 0x40.
+  static constexpr uint32_t kBlockBytes = 64;
+  static constexpr uint32_t kBankBlocks = kBankBytes / kBlockBytes;
+  void MarkWritten(uint16_t offset) { windowWritten_[offset / kBlockBytes] = 1; }
+  // `count` bytes from `offset` (at least one, within the bank).
+  void MarkWritten(uint16_t offset, uint32_t count) {
+    std::memset(windowWritten_ + offset / kBlockBytes, 1, (offset + count - 1) / kBlockBytes - offset / kBlockBytes + 1);
+  }
+  // The blocks marked since the last take, in order; the marks are cleared (they are the
+  // watcher's bookkeeping, not the adapter's state).
+  void TakeWritten(std::vector<uint16_t>& blocks) const;
+  // A whole bank stored from `bytes`, marking the blocks that change: how the emulated PC's
+  // window, which the image writes unwatched, goes back to its bank.
+  void StoreBank(int bank, const uint8_t* bytes);
+
   // Last values written; each starts at 0 at power-on.
   uint8_t crtcIndex = 0;
   uint8_t crtc[kCrtcRegisters] = {};
@@ -90,6 +109,8 @@ class AdapterModel {
  private:
   uint8_t banks_[2][kBankBytes];  // cleared by PowerOn, not by the constructor
   uint8_t* window_ = banks_[0];
+  mutable uint8_t written_[2][kBankBlocks] = {};
+  uint8_t* windowWritten_ = written_[0];
 };
 
 }  // namespace gm720::sim

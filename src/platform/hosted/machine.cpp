@@ -199,7 +199,9 @@ void Machine::FarToVideo(uint16_t offset, FarPtr src, uint16_t count) {
       VideoWrite(static_cast<uint16_t>(offset + i), ReadByte(FarAdd(src, i)));
     return;
   }
+  if (count == 0) return;
   videoWrites += count;
+  adapter.MarkWritten(offset, count);
   std::memcpy(adapter.Window() + offset, memory_ + Linear(src.segment, src.offset), count);
 }
 
@@ -220,6 +222,7 @@ void Machine::ClearWindow() {
     return;
   }
   std::memset(adapter.Window(), 0, AdapterModel::kBankBytes);
+  adapter.MarkWritten(0, AdapterModel::kBankBytes);
   videoWrites += AdapterModel::kBankBytes;
 }
 

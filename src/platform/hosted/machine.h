@@ -150,13 +150,16 @@ class Machine {
     }
     if ((offset & 0x7FFF) >= kDisplayedHalfBytes) NoteVideoWriteOutside(offset);
     adapter.Window()[offset] = v;
+    adapter.MarkWritten(offset);
   }
   void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
     if (!RunDisplayed(offset, count)) {
       for (uint16_t i = 0; i < count; ++i) VideoWrite(static_cast<uint16_t>(offset + i), v);
       return;
     }
+    if (count == 0) return;
     videoWrites += count;
+    adapter.MarkWritten(offset, count);
     std::memset(adapter.Window() + offset, v, count);
   }
   // `count` bytes from `offset`, each combined with `pattern` by OR (kXor false) or XOR.
@@ -170,8 +173,10 @@ class Machine {
       }
       return;
     }
+    if (count == 0) return;
     videoReads += count;
     videoWrites += count;
+    adapter.MarkWritten(offset, count);
     uint8_t* bytes = adapter.Window() + offset;
     for (uint16_t i = 0; i < count; ++i)
       bytes[i] = static_cast<uint8_t>(kXor ? bytes[i] ^ pattern : bytes[i] | pattern);
