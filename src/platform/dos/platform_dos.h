@@ -209,8 +209,9 @@ inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
       : "cc");
 }
 
-// Read-modify-write runs, a word at a time and two words a pass: an odd byte at either end
-// as for VideoFill, then an odd word, then pairs (five instructions for four bytes). Runs
+// Read-modify-write runs, a doubleword at a time and two doublewords a pass (five
+// instructions for eight bytes): an odd byte and an odd word to reach a doubleword boundary
+// (rows start on one), the pairs, then what is left as a doubleword, a word and a byte. Runs
 // shorter than four bytes, the middles of most span rows, go a byte at a time.
 // clang-format off
 #define GM720_COMBINE_RUN(op)                       \
@@ -230,28 +231,38 @@ inline void VideoFill(uint16_t offset, uint16_t count, uint8_t v) {
       "incw %%di\n\t"                               \
       "decw %%cx\n"                                 \
       "1:\n\t"                                      \
-      "movw %%cx, %%dx\n\t"                         \
-      "shrw $2, %%cx\n\t"                           \
-      "testw $2, %%dx\n\t"                          \
+      "testw $2, %%di\n\t"                          \
       "jz 2f\n\t"                                   \
       op "w %%ax, %%gs:(%%di)\n\t"                  \
-      "addw $2, %%di\n"                             \
+      "addw $2, %%di\n\t"                           \
+      "subw $2, %%cx\n"                             \
       "2:\n\t"                                      \
-      "testw %%cx, %%cx\n\t"                        \
+      "movw %%cx, %%dx\n\t"                         \
+      "shrw $3, %%cx\n\t"                           \
       "jz 4f\n"                                     \
       "3:\n\t"                                      \
-      op "w %%ax, %%gs:(%%di)\n\t"                  \
-      op "w %%ax, %%gs:2(%%di)\n\t"                 \
-      "addw $4, %%di\n\t"                           \
+      op "l %%eax, %%gs:(%%di)\n\t"                 \
+      op "l %%eax, %%gs:4(%%di)\n\t"                \
+      "addw $8, %%di\n\t"                           \
       "decw %%cx\n\t"                               \
       "jnz 3b\n"                                    \
       "4:\n\t"                                      \
+      "testb $4, %%dl\n\t"                          \
+      "jz 7f\n\t"                                   \
+      op "l %%eax, %%gs:(%%di)\n\t"                 \
+      "addw $4, %%di\n"                             \
+      "7:\n\t"                                      \
+      "testb $2, %%dl\n\t"                          \
+      "jz 8f\n\t"                                   \
+      op "w %%ax, %%gs:(%%di)\n\t"                  \
+      "addw $2, %%di\n"                             \
+      "8:\n\t"                                      \
       "testb $1, %%dl\n\t"                          \
       "jz 5f\n\t"                                   \
       op "b %%al, %%gs:(%%di)\n"                    \
       "5:"                                          \
       : "+D"(offset), "+c"(count), "=&d"(rest)      \
-      : "a"(static_cast<uint16_t>(pattern * 0x0101))\
+      : "a"(pattern * 0x01010101u)                  \
       : "cc")
 // clang-format on
 
