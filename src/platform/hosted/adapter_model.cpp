@@ -44,8 +44,7 @@ void AdapterModel::StoreBank(int bank, const uint8_t* bytes) {
   }
 }
 
-void AdapterModel::WritePort(uint16_t port, uint8_t value) {
-  portLog.push_back(PortWriteRecord{port, value});
+void AdapterModel::WriteOtherPort(uint16_t port, uint8_t value) {
   using platform::Port;
   switch (static_cast<Port>(port)) {
     case Port::CrtcIndex: crtcIndex = value & 0x1F; break;
@@ -54,12 +53,6 @@ void AdapterModel::WritePort(uint16_t port, uint8_t value) {
       break;
     case Port::ModeControl: modeControl = value; break;
     case Port::ColorSelect: colorSelect = value; break;
-    case Port::BankRegister:
-      bankRegister = value;
-      ++bankRegisterWrites;
-      window_ = banks_[WindowBank()];
-      windowWritten_ = written_[WindowBank()];
-      break;
     default: break;  // not the adapter's: the write goes nowhere, but stays in the log
   }
 }

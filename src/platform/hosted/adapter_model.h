@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/platform_types.h"
+
 namespace gm720::sim {
 
 struct PortWriteRecord {
@@ -71,7 +73,16 @@ class AdapterModel {
   static constexpr uint32_t kBankBytes = 0x10000;
 
   void PowerOn();
-  void WritePort(uint16_t port, uint8_t value);
+  // Every write is logged; the bank register, written for nearly every pixel, is taken here
+  // and the others in WriteOtherPort.
+  void WritePort(uint16_t port, uint8_t value) {
+    portLog.push_back(PortWriteRecord{port, value});
+    if (port != static_cast<uint16_t>(platform::Port::BankRegister)) return WriteOtherPort(port, value);
+    bankRegister = value;
+    ++bankRegisterWrites;
+    window_ = banks_[WindowBank()];
+    windowWritten_ = written_[WindowBank()];
+  }
 
   // The bank the window shows: 0 for bank 0x00, 1 for bank 0x40.
   int WindowBank() const { return (bankRegister & 0x40) ? 1 : 0; }
@@ -87,7 +98,9 @@ class AdapterModel {
   void MarkWritten(uint16_t offset) { windowWritten_[offset / kBlockBytes] = 1; }
   // `count` bytes from `offset` (at least one, within the bank).
   void MarkWritten(uint16_t offset, uint32_t count) {
-    std::memset(windowWritten_ + offset / kBlockBytes, 1, (offset + count - 1) / kBlockBytes - offset / kBlockBytes + 1);
+    const uint32_t first = offset / kBlockBytes, last = (offset + count - 1) / kBlockBytes;
+    windowWritten_[first] = windowWritten_[last] = 1;  // most runs lie in one or two blocks
+    for (uint32_t b = first + 1; b < last; ++b) windowWritten_[b] = 1;
   }
   // The blocks marked since the last take, in order; the marks are cleared (they are the
   // watcher's bookkeeping, not the adapter's state).
@@ -107,6 +120,8 @@ class AdapterModel {
   uint64_t bankRegisterWrites = 0;
 
  private:
+  void WriteOtherPort(uint16_t port, uint8_t value);
+
   uint8_t banks_[2][kBankBytes];  // cleared by PowerOn, not by the constructor
   uint8_t* window_ = banks_[0];
   mutable uint8_t written_[2][kBankBlocks] = {};

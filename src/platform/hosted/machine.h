@@ -68,6 +68,42 @@ struct HostCell {
   uint32_t bytes;
 };
 
+// `count` bytes each combined with `pattern` by OR (kXor false) or XOR: thirty-two at a time
+// as two vectors, whatever the optimisation level (the compiler would vectorise a byte loop
+// only at -O3), then sixteen, eight, and the rest a byte at a time.
+template <bool kXor>
+inline void CombineBytes(uint8_t* bytes, uint32_t count, uint8_t pattern) {
+  using Bytes16 = uint8_t __attribute__((vector_size(16)));
+  const Bytes16 wide = Bytes16{} + pattern;
+  uint8_t* const end = bytes + count;
+  for (; end - bytes >= 32; bytes += 32) {
+    Bytes16 a, b;
+    std::memcpy(&a, bytes, 16);
+    std::memcpy(&b, bytes + 16, 16);
+    if constexpr (kXor) a ^= wide, b ^= wide;
+    else a |= wide, b |= wide;
+    std::memcpy(bytes, &a, 16);
+    std::memcpy(bytes + 16, &b, 16);
+  }
+  if (end - bytes >= 16) {
+    Bytes16 a;
+    std::memcpy(&a, bytes, 16);
+    if constexpr (kXor) a ^= wide;
+    else a |= wide;
+    std::memcpy(bytes, &a, 16);
+    bytes += 16;
+  }
+  if (end - bytes >= 8) {
+    uint64_t a;
+    std::memcpy(&a, bytes, 8);
+    if constexpr (kXor) a ^= pattern * uint64_t{0x0101010101010101};
+    else a |= pattern * uint64_t{0x0101010101010101};
+    std::memcpy(bytes, &a, 8);
+    bytes += 8;
+  }
+  for (; bytes != end; ++bytes) *bytes = static_cast<uint8_t>(kXor ? *bytes ^ pattern : *bytes | pattern);
+}
+
 class Machine {
   // First, so that it exists before the DOS view of it is made. Not cleared by the
   // constructor: PowerOn clears it, unless it is known to hold the zeros that static storage
@@ -177,9 +213,7 @@ class Machine {
     videoReads += count;
     videoWrites += count;
     adapter.MarkWritten(offset, count);
-    uint8_t* bytes = adapter.Window() + offset;
-    for (uint16_t i = 0; i < count; ++i)
-      bytes[i] = static_cast<uint8_t>(kXor ? bytes[i] ^ pattern : bytes[i] | pattern);
+    CombineBytes<kXor>(adapter.Window() + offset, count, pattern);
   }
   void ClearWindow();
 
