@@ -10,19 +10,12 @@
 #include "frame/image_layout.h"
 #include "emulated/emulated_pc.h"
 #include "state/driver_state.h"
+#include "support/built_image.h"
 
 namespace gm720::emulated {
 namespace {
 
-const MzFile& Image() {
-  static const MzFile image = [] {
-    std::string error;
-    std::optional<MzFile> mz = ReadMz(GM720_IMAGE_FILE, error);
-    if (!mz) ADD_FAILURE() << error;
-    return mz.value_or(MzFile{});
-  }();
-  return image;
-}
+const MzFile& Image() { return gm720::testing::BuiltImage(); }
 
 class EmulatedPcTest : public ::testing::Test {
  protected:

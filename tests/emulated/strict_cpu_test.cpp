@@ -10,19 +10,12 @@
 #include "emulated/emulated_pc.h"
 #include "entries/entry_table.h"
 #include "frame/driver_init.h"
+#include "support/built_image.h"
 
 namespace gm720::emulated {
 namespace {
 
-const MzFile& Image() {
-  static const MzFile image = [] {
-    std::string error;
-    std::optional<MzFile> mz = ReadMz(GM720_IMAGE_FILE, error);
-    if (!mz) ADD_FAILURE() << error;
-    return mz.value_or(MzFile{});
-  }();
-  return image;
-}
+const MzFile& Image() { return gm720::testing::BuiltImage(); }
 
 class StrictCpuTest : public ::testing::Test {
  protected:
