@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 
+#include "board/fixed_digits.h"
+
 namespace gm720::board {
 
 namespace {
@@ -65,28 +67,12 @@ class ExcellonReader {
     }
   }
 
-  double Number(const std::string& digits, int line) {
-    if (digits.find('.') != std::string::npos) {
-      char* stop = nullptr;
-      const double v = std::strtod(digits.c_str(), &stop);
-      if (digits.empty() || stop != digits.c_str() + digits.size() || !std::isfinite(v))
-        throw Fail{line, "expected a number, not '" + digits + "'"};
-      return v;
-    }
-    size_t i = 0;
-    bool negative = false;
-    if (i < digits.size() && (digits[i] == '-' || digits[i] == '+')) negative = digits[i++] == '-';
-    std::string d = digits.substr(i);
-    if (d.empty() || d.size() > 15) throw Fail{line, "expected 1 to 15 digits, not '" + digits + "'"};
-    for (char c : d)
-      if (!std::isdigit(static_cast<unsigned char>(c))) throw Fail{line, "expected digits, not '" + digits + "'"};
-    // Leading zeros kept: the digits are read from the left, the omitted trailing ones are 0.
-    if (leadingKept_) {
-      const size_t width = static_cast<size_t>(integerDigits_ + decimalDigits_);
-      if (d.size() < width) d.append(width - d.size(), '0');
-    }
-    const double v = std::strtod(d.c_str(), nullptr) / std::pow(10.0, decimalDigits_);
-    return negative ? -v : v;
+  // Leading zeros kept (LZ): the digits are read from the left, the omitted trailing ones 0.
+  double Number(const std::string& digits, int line) const {
+    std::string expected;
+    const std::optional<double> v = ReadFixedDigits(digits, {integerDigits_, decimalDigits_, leadingKept_}, expected);
+    if (!v) throw Fail{line, "expected " + expected};
+    return *v;
   }
 
   double Inches(double v) const { return metric_ ? v / 25.4 : v; }

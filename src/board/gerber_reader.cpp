@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "board/board_geometry.h"
+#include "board/fixed_digits.h"
 #include "board/macro_expression.h"
 
 namespace gm720::board {
@@ -482,25 +483,11 @@ class GerberReader {
   // ---- data blocks ----
   double Coordinate(const std::string& digits, int line) {
     if (!formatSeen_) throw Fail{line, "expected %FS before the first coordinate"};
-    if (digits.find('.') != std::string::npos) {
-      char* stop = nullptr;
-      const double v = std::strtod(digits.c_str(), &stop);
-      if (stop != digits.c_str() + digits.size()) throw Fail{line, "expected a number, not '" + digits + "'"};
-      return v * unit_;
-    }
-    size_t i = 0;
-    bool negative = false;
-    if (i < digits.size() && (digits[i] == '-' || digits[i] == '+')) negative = digits[i++] == '-';
-    std::string d = digits.substr(i);
-    if (d.empty() || d.size() > 15) throw Fail{line, "expected 1 to 15 digits, not '" + digits + "'"};
-    for (char c : d)
-      if (!std::isdigit(static_cast<unsigned char>(c))) throw Fail{line, "expected digits, not '" + digits + "'"};
-    if (trailingOmitted_) {
-      const size_t width = static_cast<size_t>(integerDigits_ + decimalDigits_);
-      if (d.size() < width) d.append(width - d.size(), '0');
-    }
-    const double v = std::strtod(d.c_str(), nullptr) / std::pow(10.0, decimalDigits_);
-    return (negative ? -v : v) * unit_;
+    std::string expected;
+    const std::optional<double> v =
+        ReadFixedDigits(digits, {integerDigits_, decimalDigits_, trailingOmitted_}, expected);
+    if (!v) throw Fail{line, "expected " + expected};
+    return *v * unit_;
   }
 
   void Data(const Block& b) {
