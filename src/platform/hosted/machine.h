@@ -128,7 +128,7 @@ class Machine {
   Machine() : dos(&memory_[0]) {}
   // A machine in static storage, whose memory the program starts with as zeros.
   struct InStaticStorage {};
-  explicit Machine(InStaticStorage) : dos(&memory_[0]), memoryClear_(true) {}
+  explicit Machine(InStaticStorage) : vga(VgaModel::InStaticStorage{}), dos(&memory_[0]), memoryClear_(true) {}
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 

@@ -98,6 +98,12 @@ class VgaModel {
  public:
   static constexpr uint32_t kPlaneBytes = 0x10000;
 
+  // A model's planes are cleared by its first power-on; one in static storage starts with
+  // them as zeros, so that a program that never uses the VGA never touches them.
+  VgaModel() = default;
+  struct InStaticStorage {};
+  explicit VgaModel(InStaticStorage) : planesClear_(true) {}
+
   void PowerOn();
   void WritePort(uint16_t port, uint8_t value);
   uint8_t ReadPort(uint16_t port);
@@ -134,13 +140,13 @@ class VgaModel {
 
   // --- state, all of it ---------------------------------------------------------------------
   VgaRegisters regs_;
-  uint8_t planes_[4][kPlaneBytes] = {};
+  uint8_t planes_[4][kPlaneBytes];
   // The plane offsets the picture shows, found again after a register that moves them changes.
   std::bitset<kPlaneBytes> displayed_;
   bool displayedStale_ = true;
   // True while the planes hold only zeros: a simulated PC without a VGA powers on without
   // clearing a quarter megabyte it never used.
-  bool planesClear_ = true;
+  bool planesClear_ = false;
 };
 
 }  // namespace gm720::sim
