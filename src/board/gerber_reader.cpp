@@ -398,6 +398,9 @@ class GerberReader {
     const std::string& t = b.text;
     Repeat r;
     r.firstItem = layer_.order.size();
+    // The counts are checked as read, before they become ints: a count past int's range
+    // would not convert, and two large ones would overflow their product.
+    double copiesX = 1, copiesY = 1;
     for (size_t i = 2; i < t.size();) {
       const char letter = t[i++];
       size_t end = i;
@@ -407,14 +410,17 @@ class GerberReader {
       const double v = std::strtod(number.c_str(), &stop);
       if (number.empty() || stop != number.c_str() + number.size())
         throw Fail{b.line, "expected a number after " + std::string(1, letter) + " in %SR"};
-      if (letter == 'X') r.x = static_cast<int>(v);
-      else if (letter == 'Y') r.y = static_cast<int>(v);
+      if (letter == 'X') copiesX = v;
+      else if (letter == 'Y') copiesY = v;
       else if (letter == 'I') r.i = v * unit_;
       else if (letter == 'J') r.j = v * unit_;
       else throw Fail{b.line, "expected X, Y, I or J in %SR"};
       i = end;
     }
-    if (r.x < 1 || r.y < 1 || r.x * r.y > 10000) throw Fail{b.line, "expected 1 to 10000 copies in %SR"};
+    if (!(copiesX >= 1 && copiesY >= 1 && copiesX * copiesY <= 10000))
+      throw Fail{b.line, "expected 1 to 10000 copies in %SR"};
+    r.x = static_cast<int>(copiesX);
+    r.y = static_cast<int>(copiesY);
     r.active = r.x * r.y > 1;
     repeat_ = r;
   }

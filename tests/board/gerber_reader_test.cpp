@@ -123,6 +123,8 @@ TEST(GerberReader, ErrorsNameTheLineAndWhatWasExpected) {
       {"%FSLAX24Y24*%\n\n%ADD10C,0.01*%D10*X1Y1D07*\n", 3, "expected D01, D02, D03"},
       {"%FSLAX24Y24*%\n%IPNEG*%\n", 2, "a negative image"},
       {"%FSLAX24Y24*%\nX1Y1D03*\n", 2, "expected an aperture selected"},
+      {"%FSLAX24Y24*%\n%SRX1056885Y19302*%\n", 2, "expected 1 to 10000 copies in %SR"},
+      {"%FSLAX24Y24*%\n%SRX99999999999999999999Y1*%\n", 2, "expected 1 to 10000 copies in %SR"},
   };
   for (const Case& c : cases) {
     Layer layer;
